@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The plug-in's audio processor: parameters, state, A/B slots and the chain. */
+class ZelvaronAudioProcessor : public juce::AudioProcessor
+{
+public:
+    ZelvaronAudioProcessor();
+    ~ZelvaronAudioProcessor() override;
+
+    const juce::String getName() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    double getTailLengthSeconds() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    bool hasEditor() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The parameter objects; owned by valueTreeState.
+    juce::AudioParameterFloat* driveParam = nullptr;
+    juce::AudioParameterFloat* toneParam = nullptr;
+    juce::AudioParameterFloat* thrustParam = nullptr;
+    juce::AudioParameterFloat* spatialParam = nullptr;
+    juce::AudioParameterFloat* highpassFreqParam = nullptr;
+    juce::AudioParameterFloat* lowpassFreqParam = nullptr;
+    juce::AudioParameterInt* toneModeParam = nullptr;
+    juce::AudioParameterInt* driveModelParam = nullptr;
+    juce::AudioParameterBool* autoGainParam = nullptr;
+    juce::AudioParameterBool* thrustPreDriveParam = nullptr;
+    juce::AudioParameterBool* bypassParam = nullptr;
+    juce::AudioParameterFloat* inputTrimParam = nullptr;
+    juce::AudioParameterFloat* outputTrimParam = nullptr;
+    juce::AudioParameterFloat* mixParam = nullptr;
+
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    // A/B compare slots; the editor's A and B buttons fill and restore them.
+    juce::MemoryBlock abStateA;
+    bool abStateAStored = false;
+    juce::MemoryBlock abStateB;
+    bool abStateBStored = false;
+    bool abStateAActive = true;
+
+    std::atomic<float> outputLevel { 0.0f };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelvaronAudioProcessor)
+};
