@@ -1,6 +1,10 @@
 #pragma once
 
+#include "presets/ProcessorPresetManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 /** The plug-in's audio processor: parameters, state, A/B slots and the chain. */
 class ZelvaronAudioProcessor : public juce::AudioProcessor
@@ -51,6 +55,9 @@ public:
     juce::AudioParameterFloat* mixParam = nullptr;
 
     juce::AudioProcessorValueTreeState valueTreeState;
+
+    // Preset files in the per-user preset folder; the editor's preset browser drives it.
+    std::unique_ptr<ProcessorPresetManager> presetManager;
 
     // A/B compare slots; the editor's A and B buttons fill and restore them.
     juce::MemoryBlock abStateA;
