@@ -34,6 +34,15 @@ ZelvaronAudioProcessor::ZelvaronAudioProcessor()
     highpassFreqParam = findParameter<juce::AudioParameterFloat> (valueTreeState, "highpassFreq");
     lowpassFreqParam = findParameter<juce::AudioParameterFloat> (valueTreeState, "lowpassFreq");
 
+    // Made before slot A is filled, so that slot A carries the name "Default" and a clear flag.
+    presetManager = std::make_unique<ProcessorPresetManager> (
+        *this,
+        valueTreeState,
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile ("KM Presets")
+            .getChildFile ("Zelvaron"),
+        ".zqpreset");
+
     // Slot A starts out holding the state the plug-in was created with.
     abStateA.reset();
     getStateInformation (abStateA);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NeuralDriveEngine.h"
+#include "presets/ProcessorPresetManager.h"
 #include "processor/AutoGainChannelState.h"
 #include "processor/SpatialWidener.h"
 #include "processor/ThrustCompressor.h"
@@ -10,6 +11,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <memory>
 
 /** The plug-in's audio processor: parameters, state, A/B slots and the chain. */
 class ZelvaronAudioProcessor : public juce::AudioProcessor
@@ -62,6 +64,9 @@ public:
     NeuralDriveEngine driveEngine;
 
     juce::AudioProcessorValueTreeState valueTreeState;
+
+    // Preset files in the per-user preset folder; the editor's preset browser drives it.
+    std::unique_ptr<ProcessorPresetManager> presetManager;
 
     // A/B compare slots; the editor's A and B buttons fill and restore them.
     juce::MemoryBlock abStateA;

@@ -162,6 +162,15 @@ TEST (ProcessorState, SlotAHoldsTheInitialStateAndSlotBIsEmpty)
     EXPECT_EQ (processor.abStateB.getSize(), 0u);
     ASSERT_GT (processor.abStateA.getSize(), 0u);
     EXPECT_EQ (processor.abStateA, stateOf (processor));
+
+    // Slot A is filled after the preset manager has named the state.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (processor.abStateA.getData(),
+                                                             static_cast<int> (processor.abStateA.getSize()));
+    ASSERT_NE (xml, nullptr);
+    const auto slotA = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ (slotA.getProperty ("Current_Selected_Preset").toString(), "Default");
+    ASSERT_TRUE (slotA.hasProperty ("Preset_Has_Been_Modified"));
+    EXPECT_FALSE (static_cast<bool> (slotA.getProperty ("Preset_Has_Been_Modified")));
 }
 
 TEST (ProcessorProcessing, PassesAudioThroughBeforeTheChainExists)

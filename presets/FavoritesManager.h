@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The favourite presets of one preset folder, kept in the folder's "Favorites.txt".
+
+    An entry is the preset file's path relative to the folder, as the platform
+    writes it; entries keep the order in which they became favourites. */
+class FavoritesManager
+{
+public:
+    /** Reads the folder's favourites file; nothing is written until the list changes. */
+    explicit FavoritesManager (const juce::File& presetDirectory);
+
+    /** Replaces the list with the trimmed, non-empty lines of the favourites file. */
+    void loadFavorites();
+
+    bool isFavorite (const juce::File& presetFile) const;
+
+    /** Appends the preset and rewrites the file, unless it is already a favourite. */
+    void addFavorite (const juce::File& presetFile);
+
+    /** Removes every entry for the preset and rewrites the file, even when none was removed. */
+    void removeFavorite (const juce::File& presetFile);
+
+    void toggleFavorite (const juce::File& presetFile);
+
+    /** Replaces the favourites file with the list, one entry per CR LF terminated line. */
+    void saveFavorites();
+
+    /** The favourite files that still exist, in list order. */
+    juce::Array<juce::File> getFavoriteFiles() const;
+
+    /** Every entry in list order, including those whose file has gone. */
+    const juce::StringArray& getEntries() const noexcept { return favorites; }
+
+private:
+    juce::String entryFor (const juce::File& presetFile) const;
+
+    const juce::File presetDirectory;
+    const juce::File favoritesFile;
+    juce::StringArray favorites;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavoritesManager)
+};

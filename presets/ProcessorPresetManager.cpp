@@ -1,0 +1,146 @@
+#include "presets/ProcessorPresetManager.h"
+
+namespace
+{
+constexpr int writeBufferSize = 16384;
+
+// A property's value, or its absence, so that a failed save can put it back exactly.
+struct PropertySnapshot
+{
+    PropertySnapshot (const juce::ValueTree& tree, const juce::Identifier& propertyName)
+        : name (propertyName),
+          existed (tree.hasProperty (propertyName)),
+          value (tree.getProperty (propertyName))
+    {
+    }
+
+    void restore (juce::ValueTree& tree) const
+    {
+        if (existed)
+            tree.setProperty (name, value, nullptr);
+        else
+            tree.removeProperty (name, nullptr);
+    }
+
+    juce::Identifier name;
+    bool existed;
+    juce::var value;
+};
+
+// Writes the data beside the target and renames it over the target only once it is
+// complete, so a failed write never costs the preset that was there before. The hidden
+// ".tmp" name keeps a file left behind by a crash out of the preset list.
+bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+{
+    const auto temporaryName = ".zelvaron-save-" + juce::String::toHexString (juce::Random().nextInt());
+    const juce::TemporaryFile temporary (target,
+                                         target.getParentDirectory().getNonexistentChildFile (temporaryName, ".tmp", false));
+
+    {
+        juce::FileOutputStream stream (temporary.getFile(), writeBufferSize);
+
+        if (! stream.openedOk())
+            return false;
+
+        if (! data.isEmpty() && ! stream.write (data.getData(), data.getSize()))
+            return false;
+
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return false;
+    }
+
+    // A short write (disk full, size limit) leaves the stream's status clean, so the
+    // length on disk is checked as well.
+    if (temporary.getFile().getSize() != static_cast<juce::int64> (data.getSize()))
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processorToUse,
+                                                juce::AudioProcessorValueTreeState& stateToUse,
+                                                const juce::File& directory,
+                                                const juce::String& extension)
+    : valueTreeState (stateToUse),
+      presetDirectory (directory),
+      presetExtension (extension),
+      processor (processorToUse)
+{
+    // A folder that cannot be created only makes the saves fail later, silently.
+    if (! presetDirectory.exists())
+        presetDirectory.createDirectory();
+
+    valueTreeState.state.setProperty (currentPresetProperty, "Default", nullptr);
+    valueTreeState.state.setProperty (presetModifiedProperty, false, nullptr);
+
+    favoritesManager = std::make_unique<FavoritesManager> (presetDirectory);
+
+    ensureDefaultPresetExists();
+}
+
+ProcessorPresetManager::~ProcessorPresetManager() = default;
+
+void ProcessorPresetManager::savePreset (const juce::File& file)
+{
+    auto& tree = valueTreeState.state;
+    const PropertySnapshot previousName (tree, currentPresetProperty);
+    const PropertySnapshot previousFlag (tree, presetModifiedProperty);
+
+    // Set before the state is taken, so that the file carries its own name and a clear flag.
+    tree.setProperty (currentPresetProperty, file.getFileNameWithoutExtension(), nullptr);
+    tree.setProperty (presetModifiedProperty, false, nullptr);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    if (! replaceFileContent (file, state))
+    {
+        // Nothing was saved, so the browser must not show the new name as the current preset.
+        previousName.restore (tree);
+        previousFlag.restore (tree);
+    }
+}
+
+void ProcessorPresetManager::loadPreset (const juce::File& file)
+{
+    juce::MemoryBlock state;
+
+    {
+        juce::FileInputStream stream (file);
+
+        if (! stream.openedOk())
+            return;
+
+        stream.readIntoMemoryBlock (state);
+    }
+
+    // The processor would ignore such a file anyway; refusing it here also keeps the
+    // current name and flag, so an unreadable preset is not shown as loaded.
+    if (! isAcceptedState (state))
+        return;
+
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    // The file's present name wins over the one stored inside it, so a renamed file loads under its new name.
+    valueTreeState.state.setProperty (currentPresetProperty, file.getFileNameWithoutExtension(), nullptr);
+    valueTreeState.state.setProperty (presetModifiedProperty, false, nullptr);
+}
+
+void ProcessorPresetManager::ensureDefaultPresetExists()
+{
+    const auto defaultFile = presetDirectory.getChildFile ("Default" + presetExtension);
+
+    // An existing "Default" is the user's and is never overwritten, whatever it holds.
+    if (! defaultFile.existsAsFile())
+        savePreset (defaultFile);
+}
+
+bool ProcessorPresetManager::isAcceptedState (const juce::MemoryBlock& block) const
+{
+    // The same test the processor applies when it restores a state.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    return xml != nullptr && xml->hasTagName (valueTreeState.state.getType());
+}
