@@ -1,5 +1,6 @@
 #include "processor/SpatialWidener.h"
 
+#include "processor/FilterCutoff.h"
 #include "processor/RampTarget.h"
 
 namespace
@@ -32,21 +33,21 @@ void SpatialWidener::prepareFiltersAndScratch (int blockSize)
     {
         filter->prepare (spec);
         filter->setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        filter->setCutoffFrequency (splitFrequency);
+        filter->setCutoffFrequency (cutoffBelowNyquist (splitFrequency, sampleRate));
     }
 
     for (auto* filter : { &highSplitLeft, &highSplitRight })
     {
         filter->prepare (spec);
         filter->setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        filter->setCutoffFrequency (splitFrequency);
+        filter->setCutoffFrequency (cutoffBelowNyquist (splitFrequency, sampleRate));
     }
 
     const auto setUpAllpass = [&spec] (juce::dsp::FirstOrderTPTFilter<float>& filter, float cutoff)
     {
         filter.prepare (spec);
         filter.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
-        filter.setCutoffFrequency (cutoff);
+        filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, spec.sampleRate));
     };
 
     // Different all-pass tunings on the two sides decorrelate them.

@@ -1,5 +1,6 @@
 #include "processor/ToneShaper.h"
 
+#include "processor/FilterCutoff.h"
 #include "processor/RampTarget.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& spec, FilterType t
 {
     filter.prepare (spec);
     filter.setType (type);
-    filter.setCutoffFrequency (cutoff);
+    filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, spec.sampleRate));
 }
 
 void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& spec, FilterType type, float cutoff, float resonance)
@@ -175,7 +176,7 @@ float ToneShaper::processLofiWarm (float x, float a, LofiWarmChannelState& state
     const auto s = (l - hf) + hf * state.dynamicGain;
 
     // Retuning to an unchanged cutoff would compute the same coefficients again.
-    const auto cutoff = juce::jmax (2000.0f, 15000.0f - 5000.0f * a);
+    const auto cutoff = cutoffBelowNyquist (juce::jmax (2000.0f, 15000.0f - 5000.0f * a), sampleRate);
 
     if (state.darkenA.getCutoffFrequency() != cutoff || state.darkenB.getCutoffFrequency() != cutoff)
     {

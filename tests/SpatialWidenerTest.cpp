@@ -157,6 +157,27 @@ TEST (SpatialWidener, FullWidthLiftsTheSideOfTheHighsAndKeepsTheMid)
     }
 }
 
+// The all-pass cutoffs would sit above half a low rate and must not make the filters run away.
+TEST (SpatialWidener, StaysBoundedAtLowSampleRates)
+{
+    for (double sampleRate : { 8000.0, 16000.0 })
+    {
+        SpatialWidener widener;
+        widener.setAmount (1.0f);
+        widener.prepare (sampleRate, 512);
+        float peak = 0.0f;
+
+        for (int block = 0; block < 100; ++block)
+        {
+            auto buffer = noiseBuffer (2, 512, block);
+            widener.process (buffer);
+            peak = std::max ({ peak, buffer.getMagnitude (0, 0, 512), buffer.getMagnitude (1, 0, 512) });
+        }
+
+        EXPECT_LT (peak, 4.0f) << sampleRate << " Hz";
+    }
+}
+
 TEST (SpatialWidener, AJumpToFullWidthCompletesInAThirdOfTheRamp)
 {
     auto widener = settledWidener (0.0f, 160);

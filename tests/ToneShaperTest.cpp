@@ -170,6 +170,25 @@ TEST (ToneShaper, RampMovesTwoStepsPerSamplePeriodInStereo)
     EXPECT_EQ (shaper.amountSmoother.getCurrentValue(), 1.0f);
 }
 
+// Cutoffs that would sit at or above half a low rate must not make the filters run away.
+TEST (ToneShaper, StaysBoundedAtLowSampleRates)
+{
+    for (double sampleRate : { 8000.0, 16000.0, 22050.0, 32000.0 })
+        for (int mode = 0; mode <= 2; ++mode)
+        {
+            ToneShaper shaper;
+            shaper.mode = mode;
+            shaper.setAmount (1.0f);
+            shaper.prepare (sampleRate, 512);
+            float peak = 0.0f;
+
+            for (auto x : noise ((int) sampleRate, 0.5f))
+                peak = std::max (peak, std::abs (shaper.processSample (x, 0)));
+
+            EXPECT_LT (peak, 4.0f) << sampleRate << " Hz, mode " << mode;
+        }
+}
+
 // The envelope coefficients are worked out once per rate; they must be the very
 // numbers the per-sample formula gives.
 TEST (ToneShaper, EnvelopeCoefficientsEqualThePerSampleFormula)
