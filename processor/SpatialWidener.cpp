@@ -27,27 +27,27 @@ void SpatialWidener::prepare (double newSampleRate, int blockSize)
 void SpatialWidener::prepareFiltersAndScratch (int blockSize)
 {
     const auto capacity = juce::jmax (blockSize, 1);
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) capacity, 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) capacity, 1 };
 
     for (auto* filter : { &lowSplitLeft, &lowSplitRight })
     {
-        filter->prepare (spec);
+        filter->prepare (processSpec);
         filter->setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
         filter->setCutoffFrequency (cutoffBelowNyquist (splitFrequency, sampleRate));
     }
 
     for (auto* filter : { &highSplitLeft, &highSplitRight })
     {
-        filter->prepare (spec);
+        filter->prepare (processSpec);
         filter->setType (juce::dsp::LinkwitzRileyFilterType::highpass);
         filter->setCutoffFrequency (cutoffBelowNyquist (splitFrequency, sampleRate));
     }
 
-    const auto setUpAllpass = [&spec] (juce::dsp::FirstOrderTPTFilter<float>& filter, float cutoff)
+    const auto setUpAllpass = [&processSpec] (juce::dsp::FirstOrderTPTFilter<float>& filter, float cutoff)
     {
-        filter.prepare (spec);
+        filter.prepare (processSpec);
         filter.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
-        filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, spec.sampleRate));
+        filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, processSpec.sampleRate));
     };
 
     // Different all-pass tunings on the two sides decorrelate them.

@@ -28,11 +28,11 @@ void ThrustCompressor::prepare (double newSampleRate, int blockSize)
     amountSmoother.setCurrentAndTargetValue (amount);
     updateCoefficients();
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (blockSize, 0), 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) juce::jmax (blockSize, 0), 1 };
 
     for (auto& filter : detectorFilters)
     {
-        filter.prepare (spec);
+        filter.prepare (processSpec);
         filter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
         filter.setCutoffFrequency (detectorCutoff);
         filter.setResonance (0.7071f);

@@ -12,16 +12,16 @@ using FilterType = juce::dsp::StateVariableTPTFilterType;
 constexpr float envelopeAttackSeconds = 0.005f;
 constexpr float envelopeReleaseSeconds = 0.1f;
 
-void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& spec, FilterType type, float cutoff)
+void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& processSpec, FilterType type, float cutoff)
 {
-    filter.prepare (spec);
+    filter.prepare (processSpec);
     filter.setType (type);
-    filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, spec.sampleRate));
+    filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, processSpec.sampleRate));
 }
 
-void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& spec, FilterType type, float cutoff, float resonance)
+void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& processSpec, FilterType type, float cutoff, float resonance)
 {
-    setUp (filter, spec, type, cutoff);
+    setUp (filter, processSpec, type, cutoff);
     filter.setResonance (resonance);
 }
 
@@ -57,32 +57,32 @@ void ToneShaper::prepare (double newSampleRate, int blockSize)
     amountSmoother.setCurrentAndTargetValue (amount);
     updateEnvelopeCoefficients();
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (blockSize, 0), 1 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) juce::jmax (blockSize, 0), 1 };
 
     for (auto& set : pultecFilters)
     {
-        setUp (set.lowBoost, spec, FilterType::lowpass, 100.0f, 0.9f);
-        setUp (set.lowMidCut, spec, FilterType::bandpass, 250.0f, 2.0f);
-        setUp (set.midCut, spec, FilterType::bandpass, 800.0f, 0.7f);
-        setUp (set.upperMidCut, spec, FilterType::bandpass, 3200.0f, 1.2f);
-        setUp (set.air, spec, FilterType::highpass, 16000.0f);
+        setUp (set.lowBoost, processSpec, FilterType::lowpass, 100.0f, 0.9f);
+        setUp (set.lowMidCut, processSpec, FilterType::bandpass, 250.0f, 2.0f);
+        setUp (set.midCut, processSpec, FilterType::bandpass, 800.0f, 0.7f);
+        setUp (set.upperMidCut, processSpec, FilterType::bandpass, 3200.0f, 1.2f);
+        setUp (set.air, processSpec, FilterType::highpass, 16000.0f);
     }
 
     for (auto& set : presenceFilters)
     {
-        setUp (set.presenceBoost, spec, FilterType::bandpass, 3000.0f, 0.5f);
-        setUp (set.edgeCut, spec, FilterType::bandpass, 2500.0f, 1.0f);
-        setUp (set.boxCut, spec, FilterType::bandpass, 350.0f, 1.5f);
+        setUp (set.presenceBoost, processSpec, FilterType::bandpass, 3000.0f, 0.5f);
+        setUp (set.edgeCut, processSpec, FilterType::bandpass, 2500.0f, 1.0f);
+        setUp (set.boxCut, processSpec, FilterType::bandpass, 350.0f, 1.5f);
     }
 
     for (auto& state : lofiWarmChannels)
     {
-        setUp (state.warmLow, spec, FilterType::lowpass, 80.0f, 1.2f);
-        setUp (state.warmBody, spec, FilterType::bandpass, 120.0f, 1.8f);
-        setUp (state.warmMidCut, spec, FilterType::bandpass, 1000.0f, 1.5f);
-        setUp (state.highSplit, spec, FilterType::highpass, 3000.0f);
-        setUp (state.darkenA, spec, FilterType::lowpass, 8000.0f);
-        setUp (state.darkenB, spec, FilterType::lowpass, 8000.0f);
+        setUp (state.warmLow, processSpec, FilterType::lowpass, 80.0f, 1.2f);
+        setUp (state.warmBody, processSpec, FilterType::bandpass, 120.0f, 1.8f);
+        setUp (state.warmMidCut, processSpec, FilterType::bandpass, 1000.0f, 1.5f);
+        setUp (state.highSplit, processSpec, FilterType::highpass, 3000.0f);
+        setUp (state.darkenA, processSpec, FilterType::lowpass, 8000.0f);
+        setUp (state.darkenB, processSpec, FilterType::lowpass, 8000.0f);
     }
 }
 

@@ -93,7 +93,7 @@ TEST (SpatialWidener, FullWidthLiftsTheSideOfTheHighsAndKeepsTheMid)
 {
     using Filter = juce::dsp::LinkwitzRileyFilter<float>;
     using Allpass = juce::dsp::FirstOrderTPTFilter<float>;
-    const juce::dsp::ProcessSpec spec { rate, 480, 1 };
+    const juce::dsp::ProcessSpec processSpec { rate, 480, 1 };
 
     struct Case { float rightSign, sideLift; };
 
@@ -102,10 +102,10 @@ TEST (SpatialWidener, FullWidthLiftsTheSideOfTheHighsAndKeepsTheMid)
         auto widener = settledWidener (1.0f, 480);
 
         Filter low, high;
-        low.prepare (spec);
+        low.prepare (processSpec);
         low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
         low.setCutoffFrequency (200.0f);
-        high.prepare (spec);
+        high.prepare (processSpec);
         high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
         high.setCutoffFrequency (200.0f);
 
@@ -114,7 +114,7 @@ TEST (SpatialWidener, FullWidthLiftsTheSideOfTheHighsAndKeepsTheMid)
 
         for (size_t k = 0; k < allpasses.size(); ++k)
         {
-            allpasses[k].prepare (spec);
+            allpasses[k].prepare (processSpec);
             allpasses[k].setType (juce::dsp::FirstOrderTPTFilterType::allpass);
             allpasses[k].setCutoffFrequency (cutoffs[k]);
         }
