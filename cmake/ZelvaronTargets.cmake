@@ -17,4 +17,8 @@ set(ZELVARON_JUCE_DEFINITIONS
     JUCE_USE_CURL=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # Debian's JUCE ships without the bundled FLAC and Ogg Vorbis codecs; the dsp
+    # module pulls in the audio-format code, which must not ask for them.
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0)
