@@ -1,6 +1,8 @@
 #include "processor/ZelvaronAudioProcessor.h"
 
+#include "processor/FilterCutoff.h"
 #include "processor/ParameterLayout.h"
+#include "processor/RampTarget.h"
 
 namespace
 {
@@ -115,7 +117,8 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         setUpFilter (state.preDetector, juce::dsp::StateVariableTPTFilterType::highpass, 80.0f);
         setUpFilter (state.postDetector, juce::dsp::StateVariableTPTFilterType::highpass, 80.0f);
         setUpFilter (highpassFilters[channel], juce::dsp::StateVariableTPTFilterType::highpass, 20.0f);
-        setUpFilter (lowpassFilters[channel], juce::dsp::StateVariableTPTFilterType::lowpass, 20000.0f);
+        setUpFilter (lowpassFilters[channel], juce::dsp::StateVariableTPTFilterType::lowpass,
+                     cutoffBelowNyquist (20000.0f, sampleRate));
     }
 
     outputLevel.store (0.0f);
@@ -134,6 +137,7 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     dryOversampler = makeOversampler();
 
     preparedBlockSize = juce::jmax (1, samplesPerBlock);
+    preparedSampleRate = sampleRate;
     dryBuffer.setSize (2, preparedBlockSize);
     dryBuffer.clear();
     oversampledBuffer.setSize (2, 2 * preparedBlockSize);
@@ -188,7 +192,7 @@ void ZelvaronAudioProcessor::applyTrim (juce::SmoothedValue<float, juce::ValueSm
     for (int channel = 0; channel < numChannels; ++channel)
     {
         ramp.skip (numSamples);
-        ramp.setTargetValue (target);
+        setRampTarget (ramp, target);
         auto* samples = buffer.getWritePointer (channel);
 
         for (int i = 0; i < numSamples; ++i)
@@ -238,9 +242,9 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     const auto inputGain = std::pow (10.0f, inputTrim / 20.0f);
     const auto outputGain = std::pow (10.0f, outputTrim / 20.0f);
     const auto wetShare = mix / 100.0f;
-    inputGainSmoother.setTargetValue (inputGain);
-    outputGainSmoother.setTargetValue (outputGain);
-    mixSmoother.setTargetValue (wetShare);
+    setRampTarget (inputGainSmoother, inputGain);
+    setRampTarget (outputGainSmoother, outputGain);
+    setRampTarget (mixSmoother, wetShare);
 
     applyTrim (inputGainSmoother, buffer, numChannels, inputGain);
 
@@ -342,7 +346,7 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
             if (state.postLevel > 0.0001f && state.preLevel > 0.0001f)
                 target = juce::jlimit (0.1f, 3.0f, state.preLevel / state.postLevel);
 
-            state.makeupGain.setTargetValue (target);
+            setRampTarget (state.makeupGain, target);
 
             for (int i = 0; i < numSamples; ++i)
                 samples[i] *= state.makeupGain.getNextValue();
@@ -362,7 +366,7 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
             if (highpassActive)
                 highpass.setCutoffFrequency (highpassFreq);
             if (lowpassActive)
-                lowpass.setCutoffFrequency (lowpassFreq);
+                lowpass.setCutoffFrequency (cutoffBelowNyquist (lowpassFreq, preparedSampleRate));
 
             auto* samples = buffer.getWritePointer (channel);
 
@@ -391,7 +395,7 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
         for (int channel = 0; channel < stereoChannels; ++channel)
         {
             mixSmoother.skip (numSamples);
-            mixSmoother.setTargetValue (wetShare);
+            setRampTarget (mixSmoother, wetShare);
             const auto* dry = dryBuffer.getReadPointer (channel);
             auto* wet = buffer.getWritePointer (channel);
 

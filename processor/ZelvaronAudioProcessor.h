@@ -109,6 +109,7 @@ private:
     // Working copy of the oversampled block, sized in prepareToPlay.
     juce::AudioBuffer<float> oversampledBuffer;
     int preparedBlockSize = 0;
+    double preparedSampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelvaronAudioProcessor)
 };
