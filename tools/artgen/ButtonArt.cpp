@@ -143,7 +143,7 @@ juce::Image ButtonArt::drawPrePostSwitch (int width, int height)
                                  .withCentre ({ half.getCentreX(), half.getY() + 26.0f });
             drawLed (g, led, lit, half.getSmallestIntegerContainer());
 
-            ArtPrimitives::drawLegend (g, side == 0 ? "PRE" : "POST", ArtFonts::bold (36.0f),
+            ArtPrimitives::drawLegend (g, side == 0 ? "PRE" : "POST", ArtFonts::bold (32.0f),
                                        { half.getCentreX(), half.getCentreY() + 14.0f + (lit ? 1.0f : 0.0f) },
                                        lit ? legendOn : legendOff, 0.06f, 0.5f);
         }

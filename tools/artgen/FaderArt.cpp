@@ -117,12 +117,13 @@ juce::Image FaderArt::drawStrip (const FaderStripSpec& spec)
             ArtPrimitives::drawGlow (g, litCells, { 0, 0, spec.frameWidth, spec.frameHeight }, 16,
                                      ArtPalette::accent.withAlpha (0.45f));
 
-        // A marker at rest, so an empty display still reads as a control.
+        // A centre mark at rest, so an empty display still reads as a control;
+        // it fades as the middle segments light.
         if (spec.fromCentre)
         {
             const auto left = segmentBounds (spec, segmentCount / 2 - 1);
             const auto right = segmentBounds (spec, segmentCount / 2);
-            g.setColour (ArtPalette::accent.withAlpha (0.5f));
+            g.setColour (ArtPalette::accent.withAlpha (0.6f * (1.0f - litAmount (spec, segmentCount / 2, p))));
             g.fillRect (juce::Rectangle<float> (3.0f, left.getHeight() + 14.0f)
                             .withCentre ({ (left.getRight() + right.getX()) * 0.5f, left.getCentreY() }));
         }

@@ -97,10 +97,10 @@ namespace
         return shadeDisc (k.centre, k.cap, [&] (float r, float phi)
         {
             const float u = r / k.cap;
-            float level = 66.0f - 22.0f * u * u;
+            float level = 74.0f - 26.0f * u * u;
             // Two opposite sheens along the light's axis, as on spun aluminium.
             const float c = std::cos (phi - lightAngle);
-            level += 34.0f * std::pow (c * c, 5.0f) * (0.35f + 0.65f * u);
+            level += 46.0f * std::pow (c * c, 5.0f) * (0.35f + 0.65f * u);
             const float c2 = std::cos (phi - lightAngle - 0.5f * pi);
             level -= 10.0f * std::pow (c2 * c2, 4.0f) * u;
             level += 5.0f * rings[juce::jlimit ((size_t) 0, rings.size() - 1, (size_t) (r * 4.0f))];

@@ -185,8 +185,6 @@ namespace
         const float right = area.getX() + FaderArt::segmentCentreX (strip.getWidth(), FaderArt::segmentCount - 1);
         const float y = area.getBottom() + 14.0f;
         constexpr int ticks = 10;
-        const auto font = ArtFonts::bold (30.0f);
-
         for (int i = 0; i <= ticks; ++i)
         {
             const float x = left + (right - left) * (float) i / (float) ticks;
@@ -196,17 +194,6 @@ namespace
             g.setColour (major ? ArtPalette::tickMajor : ArtPalette::tick);
             g.fillRect (juce::Rectangle<float> (major ? 5.0f : 3.0f, major ? 22.0f : 14.0f).withCentre ({ x, y + (major ? 11.0f : 7.0f) }));
 
-            if (! major)
-                continue;
-
-            juce::String text;
-
-            if (fromCentre)
-                text = i == ticks / 2 ? "0" : "10";
-            else
-                text = juce::String (i);
-
-            ArtPrimitives::drawLegend (g, text, font, { x, y + 50.0f }, ArtPalette::legendDim, 0.0f, 0.5f);
         }
     }
 
@@ -349,9 +336,13 @@ juce::Image PanelArt::drawBackground()
         drawGroupCaption (g, "MODEL", modelCapX[1], modelCapX[0] - capWidth * 0.5f, modelCapX[2] + capWidth * 0.5f, captionY);
         drawGroupCaption (g, "COLOUR", toneCapX[1], toneCapX[0] - capWidth * 0.5f, toneCapX[2] + capWidth * 0.5f, captionY);
 
-        auto tagFont = ArtFonts::bold (30.0f);
-        ArtPrimitives::drawLegend (g, "NEURAL  ANALOG  SATURATOR", tagFont, { 1909.0f, captionY },
-                                   juce::Colour (0xff7a7a7a), 0.3f, 0.6f);
+        // Beside the Spatial display, level with the pre/post switch opposite.
+        const auto width = windowOnPanel (spatial);
+        drawGroupCaption (g, "STEREO WIDTH", width.getCentreX(), width.getX() + 30.0f, width.getRight() - 30.0f,
+                          centreOnPanel (prePost).y);
+
+        ArtPrimitives::drawLegend (g, "NEURAL ANALOG SATURATOR", ArtFonts::bold (34.0f), { 1909.0f, captionY },
+                                   juce::Colour (0xff808080), 0.28f, 0.6f);
     }
 
     punchWindows (image);

@@ -58,7 +58,7 @@ namespace PanelLayout
     };
 
     inline constexpr KnobRadii largeKnob { 200.0f, 250.0f, 20.0f, 284.0f, 304.0f, 338.0f };
-    inline constexpr KnobRadii smallKnob { 108.0f, 136.0f, 14.0f, 160.0f, 174.0f, 200.0f };
+    inline constexpr KnobRadii smallKnob { 118.0f, 145.0f, 14.0f, 167.0f, 183.0f, 211.0f };
 
     // A knob sweeps 270 degrees, clockwise from 12 o'clock as JUCE counts.
     constexpr float knobStartAngle = -0.75f * juce::MathConstants<float>::pi;

@@ -145,7 +145,7 @@ namespace
         for (float y : { 128.0f, 296.0f })
         {
             const juce::Rectangle<float> mica (cx - 86.0f, y, 172.0f, 9.0f);
-            g.setColour (juce::Colour (0x99b9b2a6));
+            g.setColour (juce::Colour (0x66a8a196));
             g.fillRoundedRectangle (mica, 3.0f);
             g.setColour (juce::Colours::white.withAlpha (0.25f));
             g.fillRect (mica.withHeight (2.0f));
@@ -170,7 +170,7 @@ namespace
         g.drawLine (cx + 19.0f, 140.0f, cx + 19.0f, 296.0f, 1.6f);
     }
 
-    void drawGlassFront (juce::Graphics& g, const juce::Path& glass)
+    void drawGlassFront (juce::Graphics& g, const juce::Path& glass, float glassHeat)
     {
         // Silvered getter flash darkening the dome.
         {
@@ -202,6 +202,8 @@ namespace
 
         g.setColour (juce::Colours::white.withAlpha (0.22f));
         g.strokePath (glass, juce::PathStrokeType (1.6f));
+        g.setColour (juce::Colour (0xffffa060).withAlpha (0.3f * glassHeat));
+        g.strokePath (glass, juce::PathStrokeType (1.2f));
         g.setColour (juce::Colours::black.withAlpha (0.35f));
         g.strokePath (glass, juce::PathStrokeType (0.8f), juce::AffineTransform::translation (0.0f, 1.0f));
     }
@@ -228,8 +230,8 @@ namespace
 
             // The halo spills out of the glass onto the bay around it.
             juce::Path heart;
-            heart.addEllipse (cx - 70.0f, 120.0f, 140.0f, 190.0f);
-            l.halo = makeGlowImage (heart, 60, 0.0f);
+            heart.addEllipse (cx - 86.0f, 110.0f, 172.0f, 220.0f);
+            l.halo = makeGlowImage (heart, 70, 0.0f);
             l.filamentGlow = makeGlowImage (l.filament, 9, 5.0f);
 
             juce::Path plateEdges;
@@ -256,7 +258,7 @@ void TubeArt::drawFrame (juce::Graphics& g, float level)
     const float heat = 0.07f + 0.93f * juce::jlimit (0.0f, 1.0f, level);
     const auto hot = heatColour (heat);
 
-    drawTinted (g, l.halo, juce::Colour (0xffff7a26).withAlpha (0.62f * std::pow (heat, 1.3f)));
+    drawTinted (g, l.halo, juce::Colour (0xffff7a26).withAlpha (0.85f * std::pow (heat, 1.3f)));
 
     // Back of the glass: faintly visible against the bay.
     g.setColour (juce::Colours::white.withAlpha (0.045f));
@@ -270,8 +272,8 @@ void TubeArt::drawFrame (juce::Graphics& g, float level)
         drawInternals (g);
 
         // Warm light filling the bulb from the filament.
-        juce::ColourGradient inner (juce::Colour (0xffff8a33).withAlpha (0.55f * heat), cx, 220.0f,
-                                    juce::Colour (0x00ff6a20), cx + 120.0f, 220.0f, true);
+        juce::ColourGradient inner (juce::Colour (0xffff8a33).withAlpha (0.7f * heat), cx, 220.0f,
+                                    juce::Colour (0x00ff6a20), cx + 130.0f, 220.0f, true);
         g.setGradientFill (inner);
         g.fillPath (l.glass);
 
@@ -286,7 +288,7 @@ void TubeArt::drawFrame (juce::Graphics& g, float level)
         drawGrid (g);
     }
 
-    drawGlassFront (g, l.glass);
+    drawGlassFront (g, l.glass, heat);
 
     // The base's rim catches the glow.
     g.setColour (ArtPalette::accent.withAlpha (0.35f * heat));
