@@ -161,6 +161,12 @@ TEST (ResourceTableTest, LooksUpByHashAlone)
     int size = 0;
     EXPECT_EQ (BinaryData::getNamedResource ("A_96_jspO", size), BinaryData::A_96_json);
     EXPECT_EQ (size, BinaryData::A_96_jsonSize);
+
+    // Bytes from 0x80 count as negative: 31 * 's' + (0xf2 - 256) equals
+    // 31 * 'o' + 'n', so this name finds the same entry only with signed bytes.
+    size = 0;
+    EXPECT_EQ (BinaryData::getNamedResource ("A_96_jss\xf2", size), BinaryData::A_96_json);
+    EXPECT_EQ (size, BinaryData::A_96_jsonSize);
 }
 
 TEST (ResourceTableTest, PicturesDecodeToTheirStripLayouts)

@@ -50,6 +50,12 @@ bool ArtFonts::load (const juce::File& folder, juce::String& error)
     return capRatio > 0.0f;
 }
 
+void ArtFonts::release()
+{
+    boldTypeface = nullptr;
+    regularTypeface = nullptr;
+}
+
 juce::Font ArtFonts::bold (float height)
 {
     return juce::Font (boldTypeface).withHeight (height);

@@ -11,6 +11,9 @@ public:
     // Loads DejaVuSans.ttf and DejaVuSans-Bold.ttf from the folder.
     static bool load (const juce::File& folder, juce::String& error);
 
+    // Lets the typefaces go before JUCE shuts down.
+    static void release();
+
     static juce::Font bold (float height);
     static juce::Font regular (float height);
 

@@ -198,6 +198,7 @@ int main (int argc, char* argv[])
         args.add (juce::String::fromUTF8 (argv[i]));
 
     const int result = run (args);
+    ArtFonts::release();
     juce::DeletedAtShutdown::deleteAll();
     return result;
 }
