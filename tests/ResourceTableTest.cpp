@@ -183,6 +183,40 @@ TEST (ResourceTableTest, PicturesDecodeToTheirStripLayouts)
     }
 }
 
+TEST (ResourceTableTest, ControlFramesFadeOutBeforeTheirEdges)
+{
+    // A knob, button or tube frame drawn over the panel must not end in a hard
+    // line: its outermost rows and columns are fully transparent.
+    for (const auto& expected : expectedPictures)
+    {
+        const juce::String name (expected.name);
+
+        if (expected.frames == 1 || name.startsWith ("Spatial") || name.startsWith ("Thrust") || name.contains ("60x60"))
+            continue;
+
+        SCOPED_TRACE (expected.name);
+        const auto image = decode (expected.name);
+        ASSERT_TRUE (image.isValid());
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int opaqueEdgePixels = 0;
+
+        for (int frame = 0; frame < expected.frames; ++frame)
+        {
+            const juce::Rectangle<int> r (0, frame * expected.frameHeight, expected.frameWidth, expected.frameHeight);
+
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                opaqueEdgePixels += (pixels.getPixelColour (x, r.getY()).getAlpha() != 0)
+                                  + (pixels.getPixelColour (x, r.getBottom() - 1).getAlpha() != 0);
+
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                opaqueEdgePixels += (pixels.getPixelColour (r.getX(), y).getAlpha() != 0)
+                                  + (pixels.getPixelColour (r.getRight() - 1, y).getAlpha() != 0);
+        }
+
+        EXPECT_EQ (opaqueEdgePixels, 0);
+    }
+}
+
 TEST (ResourceTableTest, BackgroundIsOpenOnlyOverTheStripsDrawnBeneathIt)
 {
     const auto background = decode ("Background_main_png");
