@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -21,11 +23,11 @@ void fillMusicLikeSignal (juce::AudioBuffer<float>& buffer)
             buffer.setSample (channel, k, 0.2f * std::sin (0.031f * (float) k + (float) channel) + 0.05f * std::sin (0.37f * (float) k));
 }
 
+// Time per sample, shown in seconds with an SI prefix ("212n" is 212 ns).
 void setPerSampleCounter (benchmark::State& state, double samplesPerIteration, const char* name)
 {
-    // Inverted rate: seconds per (samples * 1e-9), i.e. nanoseconds per sample.
-    state.counters[name] = benchmark::Counter (static_cast<double> (state.iterations()) * samplesPerIteration * 1.0e-9,
-                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters[name] = benchmark::Counter (samplesPerIteration,
+                                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void engineStereoBlock (benchmark::State& state)
@@ -49,7 +51,7 @@ void engineStereoBlock (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    setPerSampleCounter (state, blockSize * numChannels, "ns_per_sample_per_channel");
+    setPerSampleCounter (state, blockSize * numChannels, "per_sample_per_channel");
 }
 
 LstmModel loadModelA()
@@ -80,10 +82,17 @@ void bareLstmStep (benchmark::State& state)
         benchmark::DoNotOptimize (UseAvx ? network.forwardAvx (&x) : network.forwardSse (&x));
     }
 
-    setPerSampleCounter (state, 1.0, "ns_per_step");
+    setPerSampleCounter (state, 1.0, "per_step");
+}
+
+// On a shared machine the fastest of several repetitions is the figure to compare
+// (--benchmark_repetitions=10 --benchmark_report_aggregates_only=true).
+double fastest (const std::vector<double>& values)
+{
+    return *std::min_element (values.begin(), values.end());
 }
 } // namespace
 
-BENCHMARK (engineStereoBlock)->Name ("NeuralDriveEngine/stereo512");
-BENCHMARK (bareLstmStep<false>)->Name ("LstmStep/sse128");
-BENCHMARK (bareLstmStep<true>)->Name ("LstmStep/avx256");
+BENCHMARK (engineStereoBlock)->Name ("NeuralDriveEngine/stereo512")->ComputeStatistics ("min", fastest);
+BENCHMARK (bareLstmStep<false>)->Name ("LstmStep/sse128")->ComputeStatistics ("min", fastest);
+BENCHMARK (bareLstmStep<true>)->Name ("LstmStep/avx256")->ComputeStatistics ("min", fastest);
