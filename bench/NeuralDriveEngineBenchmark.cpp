@@ -74,12 +74,18 @@ void bareLstmStep (benchmark::State& state)
 
     auto model = std::make_unique<LstmModel> (loadModelA());
     auto& network = model->network1;
-    int k = 0;
+
+    // A precomputed input keeps the measured loop down to the step itself.
+    std::vector<float> input (1024);
+    for (size_t k = 0; k < input.size(); ++k)
+        input[k] = 0.1f * std::sin (0.01f * (float) k);
+
+    size_t k = 0;
 
     for (auto _ : state)
     {
-        const float x = 0.1f * std::sin (0.01f * (float) (k++ & 1023));
-        benchmark::DoNotOptimize (UseAvx ? network.forwardAvx (&x) : network.forwardSse (&x));
+        const float* x = &input[k++ & 1023];
+        benchmark::DoNotOptimize (UseAvx ? network.forwardAvx (x) : network.forwardSse (x));
     }
 
     setPerSampleCounter (state, 1.0, "per_step");

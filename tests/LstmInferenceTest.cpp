@@ -23,7 +23,7 @@ std::unique_ptr<LstmModel> loadModel (const juce::MemoryBlock& text)
 // The shipped models, as the engine loaded them.
 std::unique_ptr<LstmModel> shippedModel (int index)
 {
-    static const auto engine = std::make_unique<NeuralDriveEngine>();
+    const auto engine = std::make_unique<NeuralDriveEngine>();
     auto model = std::make_unique<LstmModel> (engine->models[index]);
     model->resetState();
     return model;
