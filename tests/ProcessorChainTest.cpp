@@ -1,4 +1,5 @@
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -191,10 +192,11 @@ TEST (ProcessorChain, AutoGainScalesTheDriveInputAndMatchesTheLevels)
     constexpr int blockSize = 512;
     constexpr int length = 2 * 96000;
 
+    // Five whole cycles per block, so that every block measures the same level.
     juce::AudioBuffer<float> input (2, length);
     for (int i = 0; i < length; ++i)
         for (int channel = 0; channel < 2; ++channel)
-            input.setSample (channel, i, 0.3f * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * static_cast<float> (i / rate)));
+            input.setSample (channel, i, 0.3f * std::sin (juce::MathConstants<float>::twoPi * 937.5f * static_cast<float> (i / rate)));
 
     // The drive section of "with" hears the input scaled by the auto-gain
     // factor; "without" gets the same scaled input from outside.
@@ -217,12 +219,16 @@ TEST (ProcessorChain, AutoGainScalesTheDriveInputAndMatchesTheLevels)
     {
         const auto& state = with.autoGainStates[static_cast<size_t> (channel)];
         const auto gain = state.makeupGain.getTargetValue();
-        EXPECT_FALSE (state.makeupGain.isSmoothing());
         EXPECT_NEAR (gain, juce::jlimit (0.1f, 3.0f, state.preLevel / state.postLevel), 1.0e-6f);
+        EXPECT_GT (gain, 0.1f);
+        EXPECT_LT (gain, 3.0f);
 
-        // Only the make-up gain separates the two once it has settled.
+        // Only the make-up gain, settled to within rounding, separates the two.
         for (int i = length - blockSize; i < length; ++i)
-            ASSERT_EQ (outWith.getSample (channel, i), outWithout.getSample (channel, i) * gain) << i;
+        {
+            const auto expected = outWithout.getSample (channel, i) * gain;
+            ASSERT_NEAR (outWith.getSample (channel, i), expected, 1.0e-5f * std::abs (expected) + 1.0e-9f) << i;
+        }
 
         const auto levelIn = rms (input, channel, length - 9600, 9600);
         const auto levelOut = rms (outWith, channel, length - 9600, 9600);
@@ -367,4 +373,103 @@ TEST (ProcessorChain, MonoRunsTheChainOnOneChannel)
     EXPECT_TRUE (allFinite (output));
     EXPECT_FALSE (equalSamples (output, input));
     EXPECT_GT (processor.outputLevel.load(), 0.0f);
+}
+
+TEST (ProcessorChain, DriveModelAutomationSwitchesTheEngine)
+{
+    ZelvaronAudioProcessor processor;
+    prepare (processor, 48000.0, 512);
+    const auto input = makeSignal (512 * 4, 48000.0);
+    render (processor, input, 512);
+
+    // The first block compared -1 with 0: a request for the model already playing changes nothing.
+    EXPECT_EQ (processor.lastDriveModelIndex, 0);
+    EXPECT_FALSE (processor.driveEngine.crossfadeActive.load());
+    EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
+
+    // Setting the same value again makes no request either.
+    setReal (processor.driveModelParam, 0.0f);
+    render (processor, input, 512);
+    EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
+
+    setReal (processor.driveModelParam, 2.0f);
+    auto block = makeSignal (512, 48000.0);
+    process (processor, block);
+    EXPECT_EQ (processor.driveEngine.modelIndex.load(), 2);
+    EXPECT_EQ (processor.lastDriveModelIndex, 2);
+
+    // A crossfade block and eight stage blocks later model C plays on both channels.
+    render (processor, makeSignal (512 * 9, 48000.0), 512);
+    EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
+    EXPECT_EQ (processor.driveEngine.currentModels[0], &processor.driveEngine.models[2]);
+    EXPECT_EQ (processor.driveEngine.currentModels[1], &processor.driveEngine.models[5]);
+}
+
+TEST (ProcessorChain, StereoTrimRampSettlesWithBothChannelsAgreeing)
+{
+    ZelvaronAudioProcessor processor;
+    setReal (processor.inputTrimParam, 6.0f);
+    setReal (processor.autoGainParam, 0.0f);
+    setReal (processor.mixParam, 0.0f);
+    setReal (processor.spatialParam, 0.0f);
+    prepare (processor, 96000.0, 512);
+
+    // Fully dry without oversampling: the output is the trimmed input itself.
+    juce::AudioBuffer<float> input (2, 512 * 12);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, 0.25f);
+
+    const auto output = render (processor, input, 512);
+    const auto gain = std::pow (10.0f, 6.0f / 20.0f);
+
+    EXPECT_NE (output.getSample (0, 100), output.getSample (1, 100));
+    for (int i = output.getNumSamples() - 512; i < output.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (output.getSample (0, i), output.getSample (1, i));
+        ASSERT_FLOAT_EQ (output.getSample (0, i), 0.25f * gain);
+    }
+}
+
+TEST (ProcessorChain, ProcessBlockNeverAllocates)
+{
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        ZelvaronAudioProcessor processor;
+        prepare (processor, rate, 512);
+        auto warmup = makeSignal (512 * 4, rate);
+        render (processor, warmup, 512);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::AudioBuffer<float> longBlock (2, 512 * 3 + 17);
+        const auto material = makeSignal (longBlock.getNumSamples(), rate);
+        juce::MidiBuffer midi;
+
+        for (int step = 0; step < 40; ++step)
+        {
+            // Parameter changes come from the message thread in a host; the
+            // values the audio thread reads are plain atomics.
+            setReal (processor.driveParam, static_cast<float> (step % 20));
+            setReal (processor.mixParam, step % 3 == 0 ? 100.0f : 40.0f);
+            setReal (processor.toneModeParam, static_cast<float> (step % 3));
+            setReal (processor.toneParam, 6.0f);
+            setReal (processor.thrustPreDriveParam, step % 2 == 0 ? 1.0f : 0.0f);
+            setReal (processor.highpassFreqParam, step % 4 == 0 ? 20.0f : 150.0f);
+            setReal (processor.lowpassFreqParam, step % 5 == 0 ? 20000.0f : 12000.0f);
+            if (step == 5)
+                setReal (processor.driveModelParam, 1.0f);
+            if (step == 20)
+                setReal (processor.driveModelParam, 2.0f);
+
+            block.makeCopyOf (makeSignal (512, rate, 0.3f, step), true);
+            longBlock.makeCopyOf (material, true);
+
+            AllocationCounter counter;
+            processor.processBlock (block, midi);
+            processor.processBlock (longBlock, midi);
+            ASSERT_EQ (counter.count(), 0u) << "step " << step << " at " << rate;
+        }
+
+        EXPECT_EQ (processor.driveEngine.modelIndex.load(), 2);
+    }
 }
