@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/LstmModel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+/** The saturation core: a ramped input gain, 10 Hz high-pass filters before and after the LSTM
+    models, a fixed output gain per model, and model switching in stages (crossfade, fade-out with
+    DC correction, a silent swap with warm-up, fade-in) spread over consecutive blocks.
+
+    prepare, process and reset must not overlap; setModelIndex may come from any thread at any
+    time. Nothing on the audio thread allocates: every buffer is sized in prepare.
+*/
+class NeuralDriveEngine
+{
+public:
+    /** Loads the three embedded models into both channels and selects model A. Exceptions of the
+        model loader pass through.
+    */
+    NeuralDriveEngine();
+    ~NeuralDriveEngine();
+
+    void prepare (double newSampleRate, int maximumBlockSize);
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    void reset() noexcept;
+
+    /** Sets the input gain the ramp moves to (and the conditioning target), clamped to 0 ... 1. */
+    void setDrive (float newDrive) noexcept;
+
+    /** Requests model 0 (A), 1 (B) or 2 (C); out-of-range indices are clamped. */
+    void setModelIndex (int index) noexcept;
+
+    void loadModels();
+
+    /** The model-switch stage due on a finished block (crossfade, fade, DC correction or swap);
+        the last step of process.
+    */
+    void runStageMachine (juce::AudioBuffer<float>& buffer) noexcept;
+
+    void warmUpModels (LstmModel* channel0, LstmModel* channel1, float conditioningTarget) noexcept;
+
+    static constexpr int numModels = 3;
+    static constexpr float modelOutputGains[numModels] = { 2.6f, 2.37f, 3.35f };
+
+    static constexpr int crossfadeLength = 512;
+    static constexpr int warmUpLength = 128;
+    static constexpr int driveRampChunk = 256;
+
+    /** The gain of a fade-out (8, 7) or fade-in (5 ... 1) stage. */
+    static float stageGain (int stage) noexcept;
+
+    std::atomic<int> switchStage { 0 };
+    std::atomic<bool> modelActive { false };
+    std::atomic<bool> conditioned { false };
+    float drive = 1.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveSmoother;
+    double sampleRate = 44100.0;
+    std::atomic<int> modelIndex { 0 };
+    LstmModel models[2 * numModels];
+    LstmModel* currentModels[2] {};
+    LstmModel* nextModels[2] {};
+    std::atomic<bool> crossfadeActive { false };
+    std::atomic<int> crossfadePosition { 0 };
+    juce::SpinLock switchLock;
+    juce::AudioBuffer<float> fadeBuffer;
+    juce::dsp::StateVariableTPTFilter<float> filters[8];
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dcOffsetSmoother;
+
+private:
+    void swapModels (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // Scratch owned by the audio thread, sized before any audio runs.
+    juce::AudioBuffer<float> warmUpBuffer;
+    float driveRamp[driveRampChunk] {};
+
+    // The filters hold no state until prepared, so nothing may be processed before that.
+    bool prepared = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NeuralDriveEngine)
+};
