@@ -1,9 +1,16 @@
 #pragma once
 
+#include "engine/NeuralDriveEngine.h"
 #include "presets/ProcessorPresetManager.h"
+#include "processor/AutoGainChannelState.h"
+#include "processor/SpatialWidener.h"
+#include "processor/ThrustCompressor.h"
+#include "processor/ToneShaper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <memory>
 
 /** The plug-in's audio processor: parameters, state, A/B slots and the chain. */
@@ -54,6 +61,8 @@ public:
     juce::AudioParameterFloat* outputTrimParam = nullptr;
     juce::AudioParameterFloat* mixParam = nullptr;
 
+    NeuralDriveEngine driveEngine;
+
     juce::AudioProcessorValueTreeState valueTreeState;
 
     // Preset files in the per-user preset folder; the editor's preset browser drives it.
@@ -66,8 +75,41 @@ public:
     bool abStateBStored = false;
     bool abStateAActive = true;
 
+    ToneShaper toneShaper;
+    ThrustCompressor thrustCompressor;
+    SpatialWidener spatialWidener;
+
+    std::array<AutoGainChannelState, 2> autoGainStates;
+    juce::AudioBuffer<float> dryBuffer;
+    std::unique_ptr<juce::dsp::Oversampling<float>> wetOversampler;
+    std::unique_ptr<juce::dsp::Oversampling<float>> dryOversampler;
+    int oversamplingFactor = 0;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> highpassFilters;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> lowpassFilters;
+
     std::atomic<float> outputLevel { 0.0f };
+    int lastDriveModelIndex = -1;
 
 private:
+    /** Runs the chain on a block no longer than the prepared size. */
+    void processChunk (juce::AudioBuffer<float>& buffer);
+
+    /** The drive section at twice the host rate. */
+    void processOversampledDriveSection (juce::AudioBuffer<float>& buffer, int numChannels, bool thrustFirst);
+
+    /** Applies a trim ramp the way both trims share it: the ramp is advanced
+        by a whole block before each channel takes its values. */
+    static void applyTrim (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp,
+                           juce::AudioBuffer<float>& buffer, int numChannels, float target);
+
+    // Working copy of the oversampled block, sized in prepareToPlay.
+    juce::AudioBuffer<float> oversampledBuffer;
+    int preparedBlockSize = 0;
+    double preparedSampleRate = 0.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelvaronAudioProcessor)
 };

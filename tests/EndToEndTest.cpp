@@ -3,6 +3,8 @@
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -148,4 +150,54 @@ TEST_F (EndToEndTest, TestHostCommandLineListsAndRenders)
     EXPECT_EQ (sampleRate, 44100.0);
 
     folder.deleteRecursively();
+}
+
+TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
+{
+    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    reference.initProcessing (512);
+
+    struct Case { double sampleRate; int latency; };
+    const Case cases[] = { { 44100.0, static_cast<int> (reference.getLatencyInSamples()) }, { 96000.0, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sampleRate);
+        auto instance = load (c.sampleRate, 512);
+        ASSERT_NE (instance, nullptr);
+        EXPECT_EQ (instance->getLatencySamples(), c.latency);
+        ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "drive", "8"));
+
+        const auto input = TestSignals::musicalPhrase (c.sampleRate, 1.0);
+        auto output = input;
+        PluginHost::render (*instance, output, 512);
+
+        double difference = 0.0, energy = 0.0;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+            {
+                const auto y = output.getSample (channel, i);
+                ASSERT_TRUE (std::isfinite (y));
+                difference += std::abs (y - input.getSample (channel, i));
+                energy += y * y;
+            }
+
+        EXPECT_GT (energy, 1.0);
+        EXPECT_GT (difference / output.getNumSamples(), 1.0e-3);
+    }
+}
+
+TEST_F (EndToEndTest, BypassedRenderEqualsTheInput)
+{
+    auto instance = load (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "bypass", "1"));
+
+    const auto input = TestSignals::musicalPhrase (48000.0, 0.5);
+    auto output = input;
+    PluginHost::render (*instance, output, 256);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
 }

@@ -173,15 +173,15 @@ TEST (ProcessorState, SlotAHoldsTheInitialStateAndSlotBIsEmpty)
     EXPECT_FALSE (static_cast<bool> (slotA.getProperty ("Preset_Has_Been_Modified")));
 }
 
-TEST (ProcessorProcessing, PassesAudioThroughBeforeTheChainExists)
+TEST (ProcessorProcessing, ABlockBeforePreparationPassesThrough)
 {
+    // Hosts must prepare first; one that does not gets its audio back untouched.
     ZelvaronAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 64);
 
     juce::AudioBuffer<float> buffer (2, 64);
     for (int i = 0; i < 64; ++i)
     {
-        buffer.setSample (0, i, std::sin (i * 0.1f));
+        buffer.setSample (0, i, std::sin (static_cast<float> (i) * 0.1f));
         buffer.setSample (1, i, -0.5f);
     }
     juce::AudioBuffer<float> original (buffer);

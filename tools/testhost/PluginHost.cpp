@@ -45,6 +45,13 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::File& b
     instance->setBusesLayout (layout);
     instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
+
+    // JUCE's VST3 host reads the latency just before it activates the plug-in,
+    // and the plug-in only knows its latency once active. Its change notice
+    // arrives later through the message loop; activating once more at the same
+    // settings reads the value straight away, as a DAW's restart would.
+    instance->releaseResources();
+    instance->prepareToPlay (sampleRate, blockSize);
     return instance;
 }
 

@@ -1,0 +1,475 @@
+#include "processor/ZelvaronAudioProcessor.h"
+#include "tests/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void setReal (juce::RangedAudioParameter* parameter, float value)
+{
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void prepare (ZelvaronAudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+void process (ZelvaronAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+// Deterministic stereo test material: two sines and a little noise.
+juce::AudioBuffer<float> makeSignal (int numSamples, double sampleRate, float amplitude = 0.3f, int seed = 1)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::Random random (seed);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = static_cast<float> (i / sampleRate);
+        buffer.setSample (0, i, amplitude * std::sin (juce::MathConstants<float>::twoPi * 220.0f * t)
+                                    + 0.01f * (random.nextFloat() - 0.5f));
+        buffer.setSample (1, i, amplitude * std::sin (juce::MathConstants<float>::twoPi * 331.0f * t)
+                                    + 0.01f * (random.nextFloat() - 0.5f));
+    }
+
+    return buffer;
+}
+
+// Runs the whole signal through in host blocks of the given size.
+juce::AudioBuffer<float> render (ZelvaronAudioProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize)
+{
+    juce::AudioBuffer<float> output (input);
+
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start,
+                                        juce::jmin (blockSize, output.getNumSamples() - start));
+        process (processor, block);
+    }
+
+    return output;
+}
+
+bool equalSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = start; i < a.getNumSamples(); ++i)
+            if (a.getSample (channel, i) != b.getSample (channel, i))
+                return false;
+
+    return true;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
+float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    double sum = 0.0;
+    for (int i = start; i < start + length; ++i)
+        sum += static_cast<double> (buffer.getSample (channel, i)) * buffer.getSample (channel, i);
+    return static_cast<float> (std::sqrt (sum / length));
+}
+} // namespace
+
+TEST (ProcessorPreparation, ReportsTheOversamplerLatencyOnlyWhenOversampling)
+{
+    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    reference.initProcessing (512);
+    const auto oversampledLatency = static_cast<int> (reference.getLatencyInSamples());
+    ASSERT_GT (oversampledLatency, 0);
+
+    struct Case { double sampleRate; int factor; int latency; };
+    const Case cases[] = {
+        { 44100.0, 1, oversampledLatency }, { 96000.0, 0, 0 },     { 48000.0, 1, oversampledLatency },
+        { 88200.0, 0, 0 },                  { 192000.0, 0, 0 },    { 44100.0, 1, oversampledLatency },
+    };
+
+    // One processor prepared again and again, as a host changing its rate would.
+    ZelvaronAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        prepare (processor, c.sampleRate, 512);
+        EXPECT_EQ (processor.oversamplingFactor, c.factor) << c.sampleRate;
+        EXPECT_EQ (processor.getLatencySamples(), c.latency) << c.sampleRate;
+        EXPECT_EQ (processor.outputLevel.load(), 0.0f);
+
+        auto buffer = makeSignal (512, c.sampleRate);
+        process (processor, buffer);
+        EXPECT_TRUE (allFinite (buffer));
+    }
+}
+
+TEST (ProcessorPreparation, KeepsWorkingAfterReleaseResources)
+{
+    ZelvaronAudioProcessor processor;
+    prepare (processor, 48000.0, 256);
+    const auto input = makeSignal (4096, 48000.0);
+    render (processor, input, 256);
+
+    processor.releaseResources();
+    EXPECT_EQ (processor.getLatencySamples(), static_cast<int> (processor.wetOversampler->getLatencyInSamples()));
+
+    auto after = render (processor, input, 256);
+    EXPECT_TRUE (allFinite (after));
+    EXPECT_GT (rms (after, 0, 2048, 2048), 0.001f);
+}
+
+TEST (ProcessorChain, BypassPassesTheBlockAndFreezesTheMeter)
+{
+    ZelvaronAudioProcessor processor;
+    prepare (processor, 44100.0, 512);
+    auto warmup = makeSignal (2048, 44100.0);
+    render (processor, warmup, 512);
+    const auto level = processor.outputLevel.load();
+    ASSERT_GT (level, 0.0f);
+
+    setReal (processor.bypassParam, 1.0f);
+    const auto input = makeSignal (1024, 44100.0, 0.5f, 7);
+    auto output = render (processor, input, 512);
+
+    EXPECT_TRUE (equalSamples (output, input));
+    EXPECT_EQ (processor.outputLevel.load(), level);
+}
+
+TEST (ProcessorChain, FullyWetLeavesTheDryPathAlone)
+{
+    ZelvaronAudioProcessor processor;
+    prepare (processor, 48000.0, 512);
+    render (processor, makeSignal (4096, 48000.0), 512);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < processor.dryBuffer.getNumSamples(); ++i)
+            ASSERT_EQ (processor.dryBuffer.getSample (channel, i), 0.0f);
+}
+
+TEST (ProcessorChain, FullyDryIsTheInputThroughTheSameOversamplingFilters)
+{
+    constexpr int blockSize = 256;
+    ZelvaronAudioProcessor processor;
+    setReal (processor.mixParam, 0.0f);
+    setReal (processor.spatialParam, 0.0f);
+    setReal (processor.driveParam, 12.0f);
+    prepare (processor, 48000.0, blockSize);
+    ASSERT_EQ (processor.oversamplingFactor, 1);
+
+    const auto input = makeSignal (8192, 48000.0);
+    const auto output = render (processor, input, blockSize);
+
+    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    reference.initProcessing (blockSize);
+    juce::AudioBuffer<float> expected (input);
+
+    for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+    {
+        auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), blockSize);
+        reference.processSamplesUp (block);
+        reference.processSamplesDown (block);
+    }
+
+    // Once the mix ramp has reached 0 the output is the dry path alone.
+    EXPECT_TRUE (equalSamples (output, expected, 2048));
+}
+
+TEST (ProcessorChain, AutoGainScalesTheDriveInputAndMatchesTheLevels)
+{
+    constexpr double rate = 96000.0;
+    constexpr int blockSize = 512;
+    constexpr int length = 2 * 96000;
+
+    // Five whole cycles per block, so that every block measures the same level.
+    juce::AudioBuffer<float> input (2, length);
+    for (int i = 0; i < length; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, 0.3f * std::sin (juce::MathConstants<float>::twoPi * 937.5f * static_cast<float> (i / rate)));
+
+    // The drive section of "with" hears the input scaled by the auto-gain
+    // factor; "without" gets the same scaled input from outside.
+    juce::AudioBuffer<float> prescaled (input);
+    prescaled.applyGain (0.219568f);
+
+    ZelvaronAudioProcessor with, without;
+    for (auto* p : { &with, &without })
+    {
+        setReal (p->driveParam, 10.0f);
+        setReal (p->spatialParam, 0.0f);
+        prepare (*p, rate, blockSize);
+    }
+    setReal (without.autoGainParam, 0.0f);
+
+    const auto outWith = render (with, input, blockSize);
+    const auto outWithout = render (without, prescaled, blockSize);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto& state = with.autoGainStates[static_cast<size_t> (channel)];
+        const auto gain = state.makeupGain.getTargetValue();
+        EXPECT_NEAR (gain, juce::jlimit (0.1f, 3.0f, state.preLevel / state.postLevel), 1.0e-6f);
+        EXPECT_GT (gain, 0.1f);
+        EXPECT_LT (gain, 3.0f);
+
+        // Only the make-up gain, settled to within rounding, separates the two.
+        for (int i = length - blockSize; i < length; ++i)
+        {
+            const auto expected = outWithout.getSample (channel, i) * gain;
+            ASSERT_NEAR (outWith.getSample (channel, i), expected, 1.0e-5f * std::abs (expected) + 1.0e-9f) << i;
+        }
+
+        const auto levelIn = rms (input, channel, length - 9600, 9600);
+        const auto levelOut = rms (outWith, channel, length - 9600, 9600);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (levelOut / levelIn), 0.0f, 0.5f);
+    }
+}
+
+TEST (ProcessorChain, SilenceAsksForUnityMakeUp)
+{
+    ZelvaronAudioProcessor processor;
+    prepare (processor, 44100.0, 512);
+    juce::AudioBuffer<float> silence (2, 512 * 20);
+    silence.clear();
+    render (processor, silence, 512);
+
+    for (const auto& state : processor.autoGainStates)
+        EXPECT_EQ (state.makeupGain.getTargetValue(), 1.0f);
+}
+
+TEST (ProcessorChain, UserFiltersStayOutAtTheEdgesOfTheirRanges)
+{
+    const auto input = makeSignal (8192, 44100.0);
+
+    auto renderWith = [&input] (float highpass, float lowpass)
+    {
+        ZelvaronAudioProcessor processor;
+        setReal (processor.highpassFreqParam, highpass);
+        setReal (processor.lowpassFreqParam, lowpass);
+        prepare (processor, 44100.0, 512);
+        return render (processor, input, 512);
+    };
+
+    const auto defaults = renderWith (20.0f, 20000.0f);
+    EXPECT_TRUE (equalSamples (renderWith (21.0f, 19900.0f), defaults));
+    EXPECT_FALSE (equalSamples (renderWith (22.0f, 20000.0f), defaults));
+    EXPECT_FALSE (equalSamples (renderWith (20.0f, 19899.0f), defaults));
+}
+
+TEST (ProcessorChain, AFilterSwitchedOutFreezesAndResumes)
+{
+    ZelvaronAudioProcessor processor;
+    setReal (processor.highpassFreqParam, 100.0f);
+    prepare (processor, 44100.0, 512);
+    const auto input = makeSignal (4096, 44100.0);
+    render (processor, input, 512);
+
+    auto probe = [] (juce::dsp::StateVariableTPTFilter<float> filter)
+    {
+        std::vector<float> out;
+        for (int i = 0; i < 64; ++i)
+            out.push_back (filter.processSample (0, i == 0 ? 1.0f : 0.0f));
+        return out;
+    };
+
+    const auto frozen = probe (processor.highpassFilters[0]);
+    setReal (processor.highpassFreqParam, 20.0f);
+    render (processor, input, 512);
+    EXPECT_EQ (probe (processor.highpassFilters[0]), frozen);
+
+    setReal (processor.highpassFreqParam, 100.0f);
+    render (processor, input, 512);
+    EXPECT_NE (probe (processor.highpassFilters[0]), frozen);
+}
+
+TEST (ProcessorChain, ThrustKeepsBaseRateConstantsWithoutOversampling)
+{
+    for (const auto rate : { 48000.0, 96000.0 })
+    {
+        ZelvaronAudioProcessor processor;
+        prepare (processor, rate, 512);
+        auto block = makeSignal (512, rate);
+        process (processor, block);
+
+        // Inside the oversampled section it ran at twice the rate; it always
+        // leaves the block with the host rate's constants.
+        EXPECT_EQ (processor.thrustCompressor.sampleRate, rate);
+        EXPECT_FLOAT_EQ (processor.thrustCompressor.gainAttack,
+                         static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (0.0003f) * rate))));
+    }
+}
+
+TEST (ProcessorChain, AnEmptyBlockChangesNoLevel)
+{
+    ZelvaronAudioProcessor processor;
+    prepare (processor, 44100.0, 512);
+    render (processor, makeSignal (4096, 44100.0), 512);
+
+    const auto outputLevel = processor.outputLevel.load();
+    const auto preLevel = processor.autoGainStates[0].preLevel;
+    const auto postLevel = processor.autoGainStates[0].postLevel;
+
+    juce::AudioBuffer<float> empty (2, 0);
+    process (processor, empty);
+
+    EXPECT_EQ (processor.outputLevel.load(), outputLevel);
+    EXPECT_EQ (processor.autoGainStates[0].preLevel, preLevel);
+    EXPECT_EQ (processor.autoGainStates[0].postLevel, postLevel);
+}
+
+TEST (ProcessorChain, LongBlocksEqualThePiecesTheHostCouldHaveSent)
+{
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        const auto input = makeSignal (512 * 6 + 300, rate);
+
+        ZelvaronAudioProcessor whole, pieces;
+        for (auto* p : { &whole, &pieces })
+        {
+            setReal (p->mixParam, 60.0f);
+            setReal (p->toneParam, 5.0f);
+            setReal (p->highpassFreqParam, 80.0f);
+            prepare (*p, rate, 512);
+        }
+
+        // 1024 and then 2348 samples at once, against blocks of 512.
+        juce::AudioBuffer<float> outWhole (input);
+        juce::AudioBuffer<float> first (outWhole.getArrayOfWritePointers(), 2, 0, 1024);
+        juce::AudioBuffer<float> rest (outWhole.getArrayOfWritePointers(), 2, 1024, outWhole.getNumSamples() - 1024);
+        process (whole, first);
+        process (whole, rest);
+
+        EXPECT_TRUE (equalSamples (outWhole, render (pieces, input, 512))) << rate;
+        EXPECT_EQ (whole.outputLevel.load(), pieces.outputLevel.load());
+    }
+}
+
+TEST (ProcessorChain, MonoRunsTheChainOnOneChannel)
+{
+    ZelvaronAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (processor.setBusesLayout (mono));
+    setReal (processor.mixParam, 50.0f);
+    prepare (processor, 48000.0, 256);
+
+    juce::AudioBuffer<float> input (1, 8192);
+    const auto stereo = makeSignal (8192, 48000.0);
+    input.copyFrom (0, 0, stereo, 0, 0, 8192);
+    const auto output = render (processor, input, 256);
+
+    EXPECT_TRUE (allFinite (output));
+    EXPECT_FALSE (equalSamples (output, input));
+    EXPECT_GT (processor.outputLevel.load(), 0.0f);
+}
+
+TEST (ProcessorChain, DriveModelAutomationSwitchesTheEngine)
+{
+    ZelvaronAudioProcessor processor;
+    prepare (processor, 48000.0, 512);
+    const auto input = makeSignal (512 * 4, 48000.0);
+    render (processor, input, 512);
+
+    // The first block compared -1 with 0: a request for the model already playing changes nothing.
+    EXPECT_EQ (processor.lastDriveModelIndex, 0);
+    EXPECT_FALSE (processor.driveEngine.crossfadeActive.load());
+    EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
+
+    // Setting the same value again makes no request either.
+    setReal (processor.driveModelParam, 0.0f);
+    render (processor, input, 512);
+    EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
+
+    setReal (processor.driveModelParam, 2.0f);
+    auto block = makeSignal (512, 48000.0);
+    process (processor, block);
+    EXPECT_EQ (processor.driveEngine.modelIndex.load(), 2);
+    EXPECT_EQ (processor.lastDriveModelIndex, 2);
+
+    // A crossfade block and eight stage blocks later model C plays on both channels.
+    render (processor, makeSignal (512 * 9, 48000.0), 512);
+    EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
+    EXPECT_EQ (processor.driveEngine.currentModels[0], &processor.driveEngine.models[2]);
+    EXPECT_EQ (processor.driveEngine.currentModels[1], &processor.driveEngine.models[5]);
+}
+
+TEST (ProcessorChain, StereoTrimRampSettlesWithBothChannelsAgreeing)
+{
+    ZelvaronAudioProcessor processor;
+    setReal (processor.inputTrimParam, 6.0f);
+    setReal (processor.autoGainParam, 0.0f);
+    setReal (processor.mixParam, 0.0f);
+    setReal (processor.spatialParam, 0.0f);
+    prepare (processor, 96000.0, 512);
+
+    // Fully dry without oversampling: the output is the trimmed input itself.
+    juce::AudioBuffer<float> input (2, 512 * 12);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, 0.25f);
+
+    const auto output = render (processor, input, 512);
+    const auto gain = std::pow (10.0f, 6.0f / 20.0f);
+
+    EXPECT_NE (output.getSample (0, 100), output.getSample (1, 100));
+    for (int i = output.getNumSamples() - 512; i < output.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (output.getSample (0, i), output.getSample (1, i));
+        ASSERT_FLOAT_EQ (output.getSample (0, i), 0.25f * gain);
+    }
+}
+
+TEST (ProcessorChain, ProcessBlockNeverAllocates)
+{
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        ZelvaronAudioProcessor processor;
+        prepare (processor, rate, 512);
+        auto warmup = makeSignal (512 * 4, rate);
+        render (processor, warmup, 512);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::AudioBuffer<float> longBlock (2, 512 * 3 + 17);
+        const auto material = makeSignal (longBlock.getNumSamples(), rate);
+        juce::MidiBuffer midi;
+
+        for (int step = 0; step < 40; ++step)
+        {
+            // Parameter changes come from the message thread in a host; the
+            // values the audio thread reads are plain atomics.
+            setReal (processor.driveParam, static_cast<float> (step % 20));
+            setReal (processor.mixParam, step % 3 == 0 ? 100.0f : 40.0f);
+            setReal (processor.toneModeParam, static_cast<float> (step % 3));
+            setReal (processor.toneParam, 6.0f);
+            setReal (processor.thrustPreDriveParam, step % 2 == 0 ? 1.0f : 0.0f);
+            setReal (processor.highpassFreqParam, step % 4 == 0 ? 20.0f : 150.0f);
+            setReal (processor.lowpassFreqParam, step % 5 == 0 ? 20000.0f : 12000.0f);
+            if (step == 5)
+                setReal (processor.driveModelParam, 1.0f);
+            if (step == 20)
+                setReal (processor.driveModelParam, 2.0f);
+
+            block.makeCopyOf (makeSignal (512, rate, 0.3f, step), true);
+            longBlock.makeCopyOf (material, true);
+
+            AllocationCounter counter;
+            processor.processBlock (block, midi);
+            processor.processBlock (longBlock, midi);
+            ASSERT_EQ (counter.count(), 0u) << "step " << step << " at " << rate;
+        }
+
+        EXPECT_EQ (processor.driveEngine.modelIndex.load(), 2);
+    }
+}
