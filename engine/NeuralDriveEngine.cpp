@@ -1,39 +1,17 @@
 #include "engine/NeuralDriveEngine.h"
 
+#include "engine/RampTarget.h"
+
 #include <BinaryData.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
 constexpr int preRollSamples = 5000;
 constexpr int dcMeanSamples = 32;
 constexpr float crossfadeStep = 0.001953125f; // 1 / 512
-
-/** Sets a ramp's target, ignoring a target within float rounding of the current one.
-
-    JUCE 7's SmoothedValue restarts its ramp on any change of the target at all; the engine's
-    ramps follow the later framework rule (equal within the smallest normal float, or within the
-    float epsilon times the larger magnitude), so a target that only differs by rounding does not
-    restart a ramp that is already on its way.
-*/
-void setTargetUnlessApproximatelyEqual (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, float newTarget) noexcept
-{
-    const auto target = ramp.getTargetValue();
-
-    if (std::isfinite (target) && std::isfinite (newTarget))
-    {
-        const auto difference = std::abs (newTarget - target);
-
-        if (difference <= std::numeric_limits<float>::min()
-            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (newTarget), std::abs (target)))
-            return;
-    }
-
-    ramp.setTargetValue (newTarget);
-}
 } // namespace
 
 NeuralDriveEngine::NeuralDriveEngine()
@@ -266,7 +244,7 @@ void NeuralDriveEngine::runStageMachine (juce::AudioBuffer<float>& buffer) noexc
                     for (int k = 0; k < m; ++k)
                         sum += channels[channel][k];
 
-                setTargetUnlessApproximatelyEqual (dcOffsetSmoother, -(sum / static_cast<float> (m * numChannels)));
+                setRampTarget (dcOffsetSmoother, -(sum / static_cast<float> (m * numChannels)));
             }
 
             const auto g = stageGain (8);
@@ -407,7 +385,7 @@ void NeuralDriveEngine::setDrive (float newDrive) noexcept
     // A NaN passes the clamp unchanged, as the comparisons are false for it.
     const auto d = newDrive < 0.0f ? 0.0f : (newDrive > 1.0f ? 1.0f : newDrive);
     drive = d;
-    setTargetUnlessApproximatelyEqual (driveSmoother, d);
+    setRampTarget (driveSmoother, d);
 }
 
 void NeuralDriveEngine::setModelIndex (int index) noexcept

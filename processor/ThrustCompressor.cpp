@@ -1,6 +1,6 @@
 #include "processor/ThrustCompressor.h"
 
-#include "processor/RampTarget.h"
+#include "engine/RampTarget.h"
 
 #include <cmath>
 

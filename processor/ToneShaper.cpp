@@ -1,7 +1,7 @@
 #include "processor/ToneShaper.h"
 
 #include "processor/FilterCutoff.h"
-#include "processor/RampTarget.h"
+#include "engine/RampTarget.h"
 
 #include <cmath>
 

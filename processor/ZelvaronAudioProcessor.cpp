@@ -2,7 +2,7 @@
 
 #include "processor/FilterCutoff.h"
 #include "processor/ParameterLayout.h"
-#include "processor/RampTarget.h"
+#include "engine/RampTarget.h"
 
 namespace
 {

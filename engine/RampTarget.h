@@ -10,7 +10,7 @@
     not approximately equal to the current one.
 
     JUCE 7's SmoothedValue restarts its ramp on any change of the target, however
-    small; the effect blocks must ignore changes within float rounding, as
+    small; every ramp of the plug-in ignores changes within float rounding, as
     JUCE 8's setTargetValue does.
 */
 inline void setRampTarget (juce::SmoothedValue<float>& ramp, float newTarget) noexcept
