@@ -410,12 +410,12 @@ def sine(freq, amp):
 
 def harmonics(y, freq):
     """Amplitudes of harmonics 1.. up to Nyquist over the analysis window."""
-    spec = np.abs(np.fft.rfft(np.asarray(y[SETTLE:], dtype=np.float64))) * 2.0 / WINDOW
+    spectrum = np.abs(np.fft.rfft(np.asarray(y[SETTLE:], dtype=np.float64))) * 2.0 / WINDOW
     bin_hz = FS / WINDOW
     out = []
     k = 1
     while freq * k < FS / 2:
-        out.append(spec[int(round(freq * k / bin_hz))])
+        out.append(spectrum[int(round(freq * k / bin_hz))])
         k += 1
     return np.array(out)
 
