@@ -5,7 +5,8 @@ Each model is a one-layer LSTM with 40 units and a dense output layer, run as
 lin(rec(x)) + x, trained at 96 kHz to imitate one reference circuit written
 below:
 
-  A  op-amp clipper with low-frequency emphasis ("tuned for the low end")
+  A  op-amp clipper followed by a second clipper on the low band ("tuned for
+     the low end")
   B  tube stage, smooth and mostly third harmonic, flat over the spectrum
   C  transformer whose core saturates more as the frequency falls, followed
      by a high-frequency lift and a small exciter
@@ -86,10 +87,9 @@ def apply_section(x, section):
     return fft_convolve(np.asarray(x, dtype=np.float64), impulse_response(section))
 
 
-def shelf(f_zero, f_pole):
-    """(s + wz) / (s + wp) scaled to unity at high frequencies."""
-    wz, wp = 2 * math.pi * f_zero, 2 * math.pi * f_pole
-    return bilinear1(1.0, wz, 1.0, wp)
+def lowpass1(fc):
+    wc = 2 * math.pi * fc
+    return bilinear1(0.0, wc, 1.0, wc)
 
 
 def highpass1(fc):
@@ -97,20 +97,13 @@ def highpass1(fc):
     return bilinear1(1.0, 0.0, 1.0, wc)
 
 
-def section_gain(section, f):
-    (b0, b1), a1 = section
-    z1 = np.exp(-2j * math.pi * f / FS)
-    return abs((b0 + b1 * z1) / (1 + a1 * z1))
-
-
 # ---------------------------------------------------------------------------
 # Reference circuits
 # ---------------------------------------------------------------------------
 
-def opamp_clip(u, neg_rail):
+def opamp_clip(u, neg_rail, p):
     """Op-amp output stage: linear up to a fairly sharp knee, slightly lower negative rail."""
     rail = np.where(u >= 0.0, 1.0, neg_rail)
-    p = 2.6
     return u / (1.0 + (np.abs(u) / rail) ** p) ** (1.0 / p)
 
 
@@ -128,17 +121,23 @@ def soft_limit(u, pos_limit, neg_limit):
 
 
 class OpAmpLowEnd:
-    """Model A: the lows are boosted into an op-amp clipper and cut again afterwards,
-    so the low end drives the rails first while the small-signal response stays flat."""
-    drive = 8.0
-    emphasis = (300.0, 120.0)      # +8 dB below about 120 Hz, first order
+    """Model A: an op-amp stage that clips the whole band at its rails, followed by a
+    second clipper fed by the low band. A first-order crossover at 800 Hz splits the
+    first stage's output; the low band drives the second clipper hard and is restored
+    at the output, the band above passes beside it. Bass clips first and hardest, with
+    the op-amp's rich odd harmonics; small signals pass at unity."""
+    first_drive = 3.0
+    drive = 24.0
+    corner = 800.0
+    knee = 2.6
+    neg_rail = 0.86
 
     def __call__(self, x):
-        pre = shelf(*self.emphasis)
-        post = shelf(self.emphasis[1], self.emphasis[0])
-        v = apply_section(x, pre)
-        v = opamp_clip(self.drive * v, 0.86) / self.drive
-        return apply_section(v, post)
+        x = np.asarray(x, dtype=np.float64)
+        g1, g = self.first_drive, self.drive
+        x = opamp_clip(g1 * x, self.neg_rail, self.knee) / g1
+        low = apply_section(x, lowpass1(self.corner))
+        return x - low + opamp_clip(g * low, self.neg_rail, self.knee) / g
 
 
 class TubeThirdHarmonic:
@@ -152,12 +151,15 @@ class TubeThirdHarmonic:
 
 
 class TransformerExcited:
-    """Model C: the core flux rises as the frequency falls (integrator-like emphasis from
-    1.6 kHz down to 160 Hz), saturates softly and asymmetrically and is restored; then the
-    highs are lifted by a shelf and excited by harmonics generated above 3 kHz."""
-    drive = 2.6
+    """Model C: a transformer driven from a source impedance. The core flux is the
+    integral of the input (first-order, corner 1 kHz), so it grows as the frequency
+    falls; the flux saturates asymmetrically and the lost magnetising current takes the
+    difference from the output. Nearly clean in the top octaves, fully saturated in the
+    bass. The highs are then lifted by a shelf and excited by even harmonics generated
+    from the band above 3 kHz."""
+    drive = 10.0
     neg_limit = 0.75
-    flux = (1600.0, 160.0)         # +20 dB flux at low frequencies
+    flux_corner = 1000.0
     lift_corner = 7000.0
     lift = 0.45
     exciter_corner = 3000.0
@@ -166,16 +168,13 @@ class TransformerExcited:
 
     def __call__(self, x):
         x = np.asarray(x, dtype=np.float64)
-        pre = shelf(*self.flux)
-        post = shelf(self.flux[1], self.flux[0])
-        phi = apply_section(x, pre)
-        phi = soft_limit(self.drive * phi, 1.0, self.neg_limit) / self.drive
-        core = apply_section(phi, post)
-        highs = apply_section(core, highpass1(self.lift_corner))
-        band = apply_section(core, highpass1(self.exciter_corner))
-        g = self.exciter_drive
-        excite = soft_limit(g * band, 1.0, 0.5) / g - band
-        excite = apply_section(excite, highpass1(self.exciter_corner))
+        phi = apply_section(x, lowpass1(self.flux_corner))
+        g = self.drive
+        core = x - phi + soft_limit(g * phi, 1.0, self.neg_limit) / g
+        highs = x - apply_section(x, lowpass1(self.lift_corner))
+        band = x - apply_section(x, lowpass1(self.exciter_corner))
+        ge = self.exciter_drive
+        excite = soft_limit(ge * band, 1.0, 0.5) / ge - band
         return core + self.lift * highs + self.exciter_amount * excite
 
 
@@ -411,12 +410,12 @@ def sine(freq, amp):
 
 def harmonics(y, freq):
     """Amplitudes of harmonics 1.. up to Nyquist over the analysis window."""
-    spec = np.abs(np.fft.rfft(np.asarray(y[SETTLE:], dtype=np.float64))) * 2.0 / WINDOW
+    spectrum = np.abs(np.fft.rfft(np.asarray(y[SETTLE:], dtype=np.float64))) * 2.0 / WINDOW
     bin_hz = FS / WINDOW
     out = []
     k = 1
     while freq * k < FS / 2:
-        out.append(spec[int(round(freq * k / bin_hz))])
+        out.append(spectrum[int(round(freq * k / bin_hz))])
         k += 1
     return np.array(out)
 
@@ -498,6 +497,9 @@ def train_one(name, args, log):
 
     model = SaturationModel()
     with torch.no_grad():
+        # The knee sits near 0.1 at the input, so the input weights start large enough
+        # for the gates to see it; the output starts close to the skip path alone.
+        model.rec.weight_ih_l0.uniform_(-args.init_scale, args.init_scale)
         model.lin.weight.mul_(0.1)
         model.lin.bias.zero_()
     opt = torch.optim.Adam(model.parameters(), lr=args.lr)
@@ -729,15 +731,16 @@ def print_report(results, seconds):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    p.add_argument("--updates", type=int, default=3000, help="optimiser steps per model")
-    p.add_argument("--batch", type=int, default=48)
-    p.add_argument("--chunk", type=int, default=1024, help="samples per truncated-BPTT step")
+    p.add_argument("--updates", type=int, default=12000, help="optimiser steps per model")
+    p.add_argument("--batch", type=int, default=32)
+    p.add_argument("--chunk", type=int, default=512, help="samples per truncated-BPTT step")
     p.add_argument("--chunks-per-batch", type=int, default=4)
     p.add_argument("--warmup", type=int, default=1000, help="samples run without gradient first")
-    p.add_argument("--lr", type=float, default=4e-3)
+    p.add_argument("--lr", type=float, default=5e-3)
+    p.add_argument("--init-scale", type=float, default=5.0, help="range of the initial input weights")
     p.add_argument("--train-seconds", type=float, default=120.0)
     p.add_argument("--held-out-pieces", type=int, default=24)
-    p.add_argument("--eval-every", type=int, default=250)
+    p.add_argument("--eval-every", type=int, default=500)
     p.add_argument("--threads", type=int, default=1, help="torch threads per model (3 models run at once)")
     p.add_argument("--models", default="ABC")
     p.add_argument("--work", default="/tmp/zelvaron-modeltrainer", help="scratch folder for checkpoints")
