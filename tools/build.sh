@@ -15,7 +15,7 @@ mkdir -p build/demo
 
 "$host" signal build/demo/demo-input.wav --kind music --seconds 8
 "$host" render "$bundle" build/demo/demo-input.wav build/demo/demo-zelvaron.wav \
-    --set drive=6 --set driveModel=1 --set thrust=3 --set tone=4 --set toneMode=0
+    --set drive=8 --set driveModel=1 --set thrust=3 --set tone=4 --set toneMode=0
 
 echo "Installed $bundle"
 echo "Demo: build/demo/demo-input.wav -> build/demo/demo-zelvaron.wav"
