@@ -202,6 +202,20 @@ void ZelvaronAudioProcessor::applyTrim (juce::SmoothedValue<float, juce::ValueSm
 
 namespace
 {
+// One sample that is not finite would stay for good in the level detectors, the
+// user filters, the widener's filters and the meter level; it becomes silence here.
+void replaceNonFiniteWithSilence (juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+}
+
 float rmsThroughDetector (juce::dsp::StateVariableTPTFilter<float>& detector, const float* samples, int numSamples)
 {
     float sum = 0.0f;
@@ -247,6 +261,7 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     setRampTarget (mixSmoother, wetShare);
 
     applyTrim (inputGainSmoother, buffer, numChannels, inputGain);
+    replaceNonFiniteWithSilence (buffer, numChannels);
 
     driveEngine.setDrive (drive / 10.0f);
 

@@ -431,6 +431,35 @@ TEST (ProcessorChain, StereoTrimRampSettlesWithBothChannelsAgreeing)
     }
 }
 
+TEST (ProcessorChain, RecoversFromNonFiniteInputWithinOneBlock)
+{
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        // Half dry, so that the input reaches the output past the drive section, and
+        // auto gain on, so that it reaches the level detectors.
+        ZelvaronAudioProcessor processor;
+        setReal (processor.mixParam, 50.0f);
+        prepare (processor, rate, 256);
+        render (processor, makeSignal (256 * 4, rate), 256);
+
+        auto poisoned = makeSignal (256, rate, 0.3f, 5);
+        poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+        poisoned.setSample (0, 11, std::numeric_limits<float>::infinity());
+        poisoned.setSample (1, 200, -std::numeric_limits<float>::infinity());
+        process (processor, poisoned);
+
+        const auto after = render (processor, makeSignal (256 * 8, rate, 0.3f, 6), 256);
+        EXPECT_TRUE (allFinite (after)) << rate;
+        EXPECT_TRUE (std::isfinite (processor.outputLevel.load())) << rate;
+
+        for (const auto& state : processor.autoGainStates)
+        {
+            EXPECT_TRUE (std::isfinite (state.preLevel)) << rate;
+            EXPECT_TRUE (std::isfinite (state.postLevel)) << rate;
+        }
+    }
+}
+
 TEST (ProcessorChain, ProcessBlockNeverAllocates)
 {
     for (const auto rate : { 44100.0, 96000.0 })
