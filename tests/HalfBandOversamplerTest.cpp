@@ -184,8 +184,10 @@ TEST (HalfBandOversampler, MatchesJuceThroughAReset)
     {
         for (auto size : blockSizes (random, 30))
         {
+            // The last round is mono, which shows what a reset leaves in the
+            // oversampled lane a mono block does not touch.
             fill (input, size, round == 1 ? Material::sine : Material::noise, random, phase);
-            pair.runBlock (input, 2, size, true);
+            pair.runBlock (input, round == 2 ? 1 : 2, size, true);
             ASSERT_FALSE (HasFatalFailure());
         }
 
