@@ -4,12 +4,12 @@
 
 namespace
 {
-// JUCE's first stage at maximum quality: transition widths and stopband
-// attenuations for the filters up and down, worked out in float as it does.
+// JUCE's first stage at maximum quality: it halves the transition widths of
+// the filters up and down for the first stage, in float, as here.
 const float transitionWidthUp = 0.10f * 0.5f;
 const float transitionWidthDown = 0.12f * 0.5f;
-const float stopbandUp = -90.0f + 10.0f * 0.0f;
-const float stopbandDown = -75.0f + 10.0f * 0.0f;
+const float stopbandUp = -90.0f;
+const float stopbandDown = -75.0f;
 
 // Output samples worked out side by side, one vector lane each. Every lane
 // runs the same operations in the same order as JUCE's one-sample loop, and
@@ -67,9 +67,9 @@ inline void symmetricSums (const float* early, const float* late, const float* t
         storeUnaligned (sums + r * Register::SIMDNumElements, accumulators[r]);
 }
 
-/** Upsampled pairs for the input samples [start, end) of a history with
-    `past` earlier samples (already doubled, as JUCE feeds its filter): the
-    symmetric taps give the even output, the centre tap the odd one. */
+/** Two output samples for each of numSamples inputs, read from a history
+    with `past` earlier samples (already doubled, as JUCE feeds its filter):
+    the symmetric taps give the even output, the centre tap the odd one. */
 void upsample (const float* history, size_t past, size_t numSamples, const float* taps, size_t numTaps,
                size_t centreOffset, float centreTap, float* output) noexcept
 {
