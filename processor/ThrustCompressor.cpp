@@ -68,7 +68,14 @@ void ThrustCompressor::setAmount (float newAmount)
     setRampTarget (amountSmoother, amount);
 }
 
-float ThrustCompressor::targetGain (float envelope, float a)
+namespace
+{
+float thresholdForAmount (float a)
+{
+    return 15.0f - 70.0f * std::pow (a, 1.8f);
+}
+
+float targetGainAtThreshold (float envelope, float threshold)
 {
     if (envelope <= 0.000001f)
         return 1.0f;
@@ -78,7 +85,6 @@ float ThrustCompressor::targetGain (float envelope, float a)
     if (! std::isfinite (level))
         return 1.0f;
 
-    const auto threshold = 15.0f - 70.0f * std::pow (a, 1.8f);
     float output;
 
     if (level <= threshold - 0.5f)
@@ -98,6 +104,32 @@ float ThrustCompressor::targetGain (float envelope, float a)
 
     const auto reduction = juce::jmax (juce::jmin (output - level, 0.0f), -40.0f);
     return std::pow (10.0f, reduction / 20.0f);
+}
+} // namespace
+
+float ThrustCompressor::targetGain (float envelope, float a)
+{
+    return targetGainAtThreshold (envelope, thresholdForAmount (a));
+}
+
+float ThrustCompressor::targetGainAtAmount (float envelope, float a)
+{
+    if (! (a == cachedAmount))
+    {
+        cachedAmount = a;
+        cachedThreshold = thresholdForAmount (a);
+
+        // Below the knee the reduction is 0 and the gain exactly 1. The level
+        // in float is within 0.0001 dB of the true one over the envelopes that
+        // reach here, so 0.01 dB of margin keeps the shortcut on the safe side.
+        cachedUnityEnvelope = static_cast<float> (
+            std::pow (10.0, (static_cast<double> (cachedThreshold) - 0.5 - 0.01) / 20.0));
+    }
+
+    if (envelope <= cachedUnityEnvelope)
+        return 1.0f;
+
+    return targetGainAtThreshold (envelope, cachedThreshold);
 }
 
 float ThrustCompressor::processSample (float x, int channel)
@@ -124,7 +156,7 @@ float ThrustCompressor::processSample (float x, int channel)
     const auto k = d > state.envelope ? envelopeAttackCoefficient : envelopeReleaseCoefficient;
     state.envelope = (float) (state.envelope + (d - state.envelope) * (1.0 - k));
 
-    const auto g = targetGain (state.envelope, a);
+    const auto g = targetGainAtAmount (state.envelope, a);
 
     state.gain += (g - state.gain) * (state.gain > g ? gainAttack : gainRelease);
 

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <limits>
 
 /** Detector and gain state of one channel of the Thrust compressor. */
 struct ThrustChannelState
@@ -40,6 +41,10 @@ public:
     /** The gain the compressor heads for at an envelope level and an amount. */
     static float targetGain (float envelope, float a);
 
+    /** targetGain bit for bit, keeping what depends on the amount alone from
+        the last call at the same amount. */
+    float targetGainAtAmount (float envelope, float a);
+
     float amount = 0.0f;
     juce::SmoothedValue<float> amountSmoother;
     double sampleRate = 44100.0;
@@ -53,6 +58,13 @@ public:
     // out whenever the rate is set instead of on every sample.
     double envelopeAttackCoefficient = 0.0;
     double envelopeReleaseCoefficient = 0.0;
+
+    // The amount stands still most of the time, so its threshold, and the
+    // envelope up to which the level is surely below the knee (gain 1 without
+    // taking a logarithm), are kept until it moves. NaN matches no amount.
+    float cachedAmount = std::numeric_limits<float>::quiet_NaN();
+    float cachedThreshold = 0.0f;
+    float cachedUnityEnvelope = 0.0f;
 
 private:
     void updateCoefficients();

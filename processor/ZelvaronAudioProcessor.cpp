@@ -126,9 +126,9 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     auto makeOversampler = [this, samplesPerBlock]
     {
-        auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            2, static_cast<size_t> (oversamplingFactor),
-            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+        // One half-band equiripple stage at maximum quality, no integer latency;
+        // off above 48 kHz, where it passes the samples through.
+        auto oversampler = std::make_unique<HalfBandOversampler> (oversamplingFactor > 0);
         oversampler->initProcessing (static_cast<size_t> (juce::jmax (1, samplesPerBlock)));
         return oversampler;
     };

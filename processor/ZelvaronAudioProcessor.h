@@ -3,6 +3,7 @@
 #include "engine/NeuralDriveEngine.h"
 #include "presets/ProcessorPresetManager.h"
 #include "processor/AutoGainChannelState.h"
+#include "processor/HalfBandOversampler.h"
 #include "processor/SpatialWidener.h"
 #include "processor/ThrustCompressor.h"
 #include "processor/ToneShaper.h"
@@ -81,8 +82,8 @@ public:
 
     std::array<AutoGainChannelState, 2> autoGainStates;
     juce::AudioBuffer<float> dryBuffer;
-    std::unique_ptr<juce::dsp::Oversampling<float>> wetOversampler;
-    std::unique_ptr<juce::dsp::Oversampling<float>> dryOversampler;
+    std::unique_ptr<HalfBandOversampler> wetOversampler;
+    std::unique_ptr<HalfBandOversampler> dryOversampler;
     int oversamplingFactor = 0;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother;

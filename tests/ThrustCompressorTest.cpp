@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -199,4 +200,113 @@ TEST (ThrustCompressor, EnvelopeCoefficientsEqualThePerSampleFormula)
         EXPECT_EQ (switched.envelopeAttackCoefficient, attack);
         EXPECT_EQ (switched.envelopeReleaseCoefficient, release);
     }
+}
+
+namespace
+{
+::testing::AssertionResult sameBits (float expected, float actual)
+{
+    if (std::memcmp (&expected, &actual, sizeof (float)) == 0)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "expected " << expected << ", got " << actual;
+}
+} // namespace
+
+// The per-amount values are kept between samples; the gain must still be the
+// formula's to the bit, most of all at the edge where the shortcut to 1 ends.
+TEST (ThrustCompressor, KeptThresholdGivesTheFormulasGainBitForBit)
+{
+    ThrustCompressor compressor;
+    juce::Random random (4);
+    std::vector<float> amounts;
+
+    for (int i = 1; i <= 1000; i += 3)
+        amounts.push_back (static_cast<float> (i) / 1000.0f);
+    for (int i = 0; i < 100; ++i)
+        amounts.push_back (0.001f + 0.999f * random.nextFloat());
+
+    auto previous = amounts.back();
+
+    for (auto a : amounts)
+    {
+        std::vector<float> envelopes;
+
+        for (int i = 0; i <= 300; ++i)
+            envelopes.push_back (std::pow (10.0f, -7.0f + 8.5f * static_cast<float> (i) / 300.0f));
+
+        // Where the knee starts, finely, and either side of the shortcut's end.
+        const auto kneeStart = std::pow (10.0, (15.0 - 70.0 * std::pow (static_cast<double> (a), 1.8) - 0.5) / 20.0);
+        for (int i = -250; i <= 250; ++i)
+            envelopes.push_back (static_cast<float> (kneeStart * std::pow (10.0, 0.0002 * i / 20.0)));
+
+        compressor.targetGainAtAmount (1.0f, a);
+        auto edge = compressor.cachedUnityEnvelope;
+        for (int i = 0; i < 100; ++i)
+        {
+            envelopes.push_back (edge);
+            edge = std::nextafter (edge, 100.0f);
+        }
+
+        for (auto envelope : envelopes)
+        {
+            ASSERT_TRUE (sameBits (ThrustCompressor::targetGain (envelope, a), compressor.targetGainAtAmount (envelope, a)))
+                << "envelope " << envelope << ", amount " << a;
+
+            // Switching amounts back and forth must not leave the other's values behind.
+            ASSERT_TRUE (sameBits (ThrustCompressor::targetGain (envelope, previous),
+                                   compressor.targetGainAtAmount (envelope, previous)));
+        }
+
+        previous = a;
+    }
+}
+
+// Against a twin whose kept values are thrown away before every sample,
+// through ramps, settled amounts, a rate switch, a reset and a new preparation.
+TEST (ThrustCompressor, KeepingTheThresholdChangesNoSample)
+{
+    auto kept = settledCompressor (0.6f);
+    auto fresh = settledCompressor (0.6f);
+    int sampleIndex = 0;
+
+    auto run = [&] (int length, float level, int seed)
+    {
+        const auto signal = noise (length, level, seed);
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            // Louder and quieter stretches, so the envelope crosses the threshold both ways.
+            const auto x = signal[i] * (0.2f + 0.8f * std::abs (std::sin (static_cast<float> (i) * 0.002f)));
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                fresh.cachedAmount = std::numeric_limits<float>::quiet_NaN();
+                ASSERT_TRUE (sameBits (fresh.processSample (x, channel), kept.processSample (x, channel)))
+                    << "sample " << sampleIndex;
+            }
+
+            ++sampleIndex;
+        }
+
+        expectSameChannels (fresh, kept);
+    };
+
+    auto both = [&] (auto&& change)
+    {
+        change (kept);
+        change (fresh);
+    };
+
+    run (4800, 1.5f, 1);
+    both ([] (ThrustCompressor& c) { c.setAmount (0.2f); });
+    run (300, 1.5f, 2);
+    both ([] (ThrustCompressor& c) { c.setAmount (1.0f); });
+    run (4800, 0.8f, 3);
+    both ([] (ThrustCompressor& c) { c.setSampleRate (2.0 * rate); });
+    run (4800, 3.0f, 4);
+    both ([] (ThrustCompressor& c) { c.setSampleRate (rate); c.reset(); c.setAmount (0.0f); });
+    run (2000, 1.0f, 5);
+    both ([] (ThrustCompressor& c) { c.setAmount (0.45f); c.prepare (96000.0, 512); });
+    run (4800, 2.0f, 6);
 }
