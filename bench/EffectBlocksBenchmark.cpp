@@ -41,28 +41,24 @@ void setCounters (benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void toneShaper (benchmark::State& state)
+// Runs a per-sample block the way the chain does: all of channel 0, then all of channel 1.
+template <typename Block>
+void runPerSample (benchmark::State& state, Block& block, const juce::AudioBuffer<float>& input)
 {
-    const auto sampleRate = (double) state.range (0);
-    const auto input = makeInput (sampleRate);
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
-
-    ToneShaper shaper;
-    shaper.prepare (sampleRate, blockSize);
-    shaper.mode = (int) state.range (1);
     juce::ScopedNoDenormals noDenormals;
 
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
-        shaper.setAmount (benchmarkAmount);
+        block.setAmount (benchmarkAmount);
 
         for (int c = 0; c < numChannels; ++c)
         {
             auto* samples = buffer.getWritePointer (c);
 
             for (int i = 0; i < blockSize; ++i)
-                samples[i] = shaper.processSample (samples[i], c);
+                samples[i] = block.processSample (samples[i], c);
         }
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -72,34 +68,23 @@ void toneShaper (benchmark::State& state)
     setCounters (state);
 }
 
+void toneShaper (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+
+    ToneShaper shaper;
+    shaper.prepare (sampleRate, blockSize);
+    shaper.mode = (int) state.range (1);
+    runPerSample (state, shaper, makeInput (sampleRate));
+}
+
 void thrustCompressor (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
-    const auto input = makeInput (sampleRate);
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
 
     ThrustCompressor compressor;
     compressor.prepare (sampleRate, blockSize);
-    juce::ScopedNoDenormals noDenormals;
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        compressor.setAmount (benchmarkAmount);
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto* samples = buffer.getWritePointer (c);
-
-            for (int i = 0; i < blockSize; ++i)
-                samples[i] = compressor.processSample (samples[i], c);
-        }
-
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
-    }
-
-    setCounters (state);
+    runPerSample (state, compressor, makeInput (sampleRate));
 }
 
 void spatialWidener (benchmark::State& state)

@@ -2,17 +2,13 @@
 // one core in real time ("cpu_percent").
 
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/TestHelpers.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
 constexpr int blockSize = 512;
-
-void setReal (juce::RangedAudioParameter* parameter, float value)
-{
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void everyStageActive (ZelvaronAudioProcessor& processor, int toneMode)
 {

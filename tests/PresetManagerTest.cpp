@@ -1,5 +1,6 @@
 #include "presets/ProcessorPresetManager.h"
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,6 @@ juce::ValueTree storedTree (const juce::File& file)
         return juce::ValueTree::fromXml (*xml);
 
     return {};
-}
-
-void setReal (juce::RangedAudioParameter* parameter, float value)
-{
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 juce::String nameOf (const ZelvaronAudioProcessor& processor)

@@ -1,15 +1,11 @@
 #include "processor/ZelvaronAudioProcessor.h"
 #include "tests/AllocationCounter.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-void setReal (juce::RangedAudioParameter* parameter, float value)
-{
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 void prepare (ZelvaronAudioProcessor& processor, double sampleRate, int blockSize)
 {
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);

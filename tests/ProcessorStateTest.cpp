@@ -1,4 +1,5 @@
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     return block;
-}
-
-void setReal (juce::RangedAudioParameter* parameter, float value)
-{
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 std::vector<float> realValues (ZelvaronAudioProcessor& processor)

@@ -1,4 +1,5 @@
 #include "processor/ThrustCompressor.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-
-std::vector<float> noise (int length, float level, int seed = 1)
-{
-    juce::Random random (seed);
-    std::vector<float> samples ((size_t) length);
-
-    for (auto& s : samples)
-        s = level * (2.0f * random.nextFloat() - 1.0f);
-
-    return samples;
-}
 
 // A compressor whose amount ramp already stands at its value.
 ThrustCompressor settledCompressor (float amount)

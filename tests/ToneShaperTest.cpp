@@ -1,4 +1,5 @@
 #include "processor/ToneShaper.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-
-std::vector<float> noise (int length, float level, int seed = 1)
-{
-    juce::Random random (seed);
-    std::vector<float> samples ((size_t) length);
-
-    for (auto& s : samples)
-        s = level * (2.0f * random.nextFloat() - 1.0f);
-
-    return samples;
-}
 
 float sine (double frequency, int index, float level)
 {
