@@ -234,7 +234,6 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), 2);
     const auto numSamples = buffer.getNumSamples();
-    const auto stereoChannels = juce::jmin (numChannels, 2);
 
     if (bypassParam->get())
         return;
@@ -281,7 +280,7 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     const auto mixing = wetShare < 1.0f;
 
     if (mixing)
-        for (int channel = 0; channel < stereoChannels; ++channel)
+        for (int channel = 0; channel < numChannels; ++channel)
             dryBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
 
     if (autoGainOn)
@@ -373,7 +372,7 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
     if (highpassActive || lowpassActive)
     {
-        for (int channel = 0; channel < stereoChannels; ++channel)
+        for (int channel = 0; channel < numChannels; ++channel)
         {
             auto& highpass = highpassFilters[static_cast<size_t> (channel)];
             auto& lowpass = lowpassFilters[static_cast<size_t> (channel)];
@@ -407,7 +406,7 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
             dryOversampler->processSamplesDown (dryBlock);
         }
 
-        for (int channel = 0; channel < stereoChannels; ++channel)
+        for (int channel = 0; channel < numChannels; ++channel)
         {
             mixSmoother.skip (numSamples);
             setRampTarget (mixSmoother, wetShare);
@@ -445,7 +444,6 @@ void ZelvaronAudioProcessor::processOversampledDriveSection (juce::AudioBuffer<f
                                                              int numChannels,
                                                              bool thrustFirst)
 {
-    const auto numSamples = buffer.getNumSamples();
     auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels));
     auto up = wetOversampler->processSamplesUp (block);
     const auto upSamples = static_cast<int> (up.getNumSamples());
@@ -490,7 +488,6 @@ void ZelvaronAudioProcessor::processOversampledDriveSection (juce::AudioBuffer<f
         thrustCompressor.setSampleRate (hostRate);
 
     wetOversampler->processSamplesDown (block);
-    juce::ignoreUnused (numSamples);
 }
 
 void ZelvaronAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
