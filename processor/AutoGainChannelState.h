@@ -7,11 +7,6 @@
     the measurement; they never touch the audio itself. */
 struct AutoGainChannelState
 {
-    AutoGainChannelState()
-    {
-        makeupGain.setCurrentAndTargetValue (0.0f);
-    }
-
     float preLevel = 0.0f;
     float postLevel = 0.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> makeupGain;

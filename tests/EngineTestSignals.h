@@ -26,30 +26,6 @@ inline juce::AudioBuffer<float> block (int numChannels, int numSamples, int bloc
     return buffer;
 }
 
-/** True when both buffers hold the same samples (equal as floats). */
-inline bool equal (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int k = 0; k < a.getNumSamples(); ++k)
-            if (a.getSample (channel, k) != b.getSample (channel, k))
-                return false;
-
-    return true;
-}
-
-inline bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int k = 0; k < buffer.getNumSamples(); ++k)
-            if (! std::isfinite (buffer.getSample (channel, k)))
-                return false;
-
-    return true;
-}
-
 inline bool allZero (const juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)

@@ -1,6 +1,7 @@
 #include "engine/NeuralDriveEngine.h"
 #include "tests/AllocationCounter.h"
 #include "tests/EngineTestSignals.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -398,7 +399,7 @@ TEST (ModelSwitch, RequestsFromAnotherThreadEndOnTheLastOne)
     {
         Buffer x = block (2, 64, blockNumber++ % 50);
         engine->process (x);
-        finite = finite && EngineTestSignals::allFinite (x);
+        finite = finite && allFinite (x);
     }
 
     requester.join();

@@ -1,6 +1,7 @@
 #include "engine/NeuralDriveEngine.h"
 #include "tests/AllocationCounter.h"
 #include "tests/EngineTestSignals.h"
+#include "tests/TestHelpers.h"
 #include "tests/ModelTexts.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST (NeuralDriveEngine, SetDriveClampsAndRampsOverTwentyMilliseconds)
     silentReference->setDrive (0.0f);
     silent->driveSmoother.setCurrentAndTargetValue (0.0f);
     silentReference->driveSmoother.setCurrentAndTargetValue (0.0f);
-    EXPECT_TRUE (EngineTestSignals::equal (processed (*silent, block (2, 256, 0)), processed (*silentReference, Buffer (2, 256))));
+    EXPECT_TRUE (equalSamples (processed (*silent, block (2, 256, 0)), processed (*silentReference, Buffer (2, 256))));
 }
 
 TEST (NeuralDriveEngine, MonoBlocksUseOnlyTheChannelZeroModel)
@@ -169,7 +170,7 @@ TEST (NeuralDriveEngine, PreRollRunsAboutFiveThousandSamplesOfSilence)
     // After a prepare without a usable block size, blocks of any size still process.
     auto engine = preparedEngine (48000.0, 0);
     auto out = processed (*engine, block (2, 300, 0));
-    EXPECT_TRUE (EngineTestSignals::allFinite (out));
+    EXPECT_TRUE (allFinite (out));
     EXPECT_FALSE (EngineTestSignals::allZero (out));
 }
 
@@ -187,7 +188,7 @@ TEST (NeuralDriveEngine, RecoversFromNonFiniteInputWithinOneBlock)
     processed (*engine, poisoned);
 
     for (int b = 5; b < 10; ++b)
-        ASSERT_TRUE (EngineTestSignals::allFinite (processed (*engine, block (2, 256, b)))) << b;
+        ASSERT_TRUE (allFinite (processed (*engine, block (2, 256, b)))) << b;
 
     for (int m : { 0, 3 })
         for (int k = 0; k < 40; ++k)
@@ -236,5 +237,5 @@ TEST (NeuralDriveEngine, ProcessesNothingBeforePrepare)
 {
     NeuralDriveEngine engine;
     const auto input = block (2, 128, 0);
-    EXPECT_TRUE (EngineTestSignals::equal (processed (engine, input), input));
+    EXPECT_TRUE (equalSamples (processed (engine, input), input));
 }

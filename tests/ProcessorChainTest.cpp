@@ -51,28 +51,6 @@ juce::AudioBuffer<float> render (ZelvaronAudioProcessor& processor, const juce::
     return output;
 }
 
-bool equalSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = start; i < a.getNumSamples(); ++i)
-            if (a.getSample (channel, i) != b.getSample (channel, i))
-                return false;
-
-    return true;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-    return true;
-}
-
 float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
 {
     double sum = 0.0;
