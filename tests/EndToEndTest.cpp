@@ -131,6 +131,7 @@ TEST_F (EndToEndTest, TestHostCommandLineListsAndRenders)
     juce::ChildProcess info;
     ASSERT_TRUE (info.start (juce::StringArray { testHost.getFullPathName(), "info", bundle.getFullPathName() }));
     const auto listing = info.readAllProcessOutput();
+    EXPECT_EQ (info.getExitCode(), 0u) << listing;
     EXPECT_TRUE (listing.contains ("name: Zelvaron")) << listing;
     EXPECT_TRUE (listing.contains ("vendor: Kestrel Moor"));
     EXPECT_TRUE (listing.contains ("version: 1.0.5"));
