@@ -82,8 +82,8 @@ ModernPresetMenu::ModernPresetMenu()
 
     subMenu->onDismiss = [this]
     {
-        if (onDismiss != nullptr)
-            onDismiss();
+        if (auto dismiss = onDismiss)
+            dismiss();
     };
 }
 

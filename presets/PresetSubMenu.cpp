@@ -273,7 +273,8 @@ void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
         if (onHeartClicked != nullptr && file.existsAsFile())
         {
             juce::Component::SafePointer<PresetSubMenu> safeThis (this);
-            onHeartClicked (file);
+            auto callback = onHeartClicked;
+            callback (file);
 
             if (safeThis == nullptr)
                 return;
@@ -289,8 +290,9 @@ void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (onItemSelected != nullptr)
-        onItemSelected (items[(size_t) index].id);
+    // A choice may close the editor and this window with it, so the callback runs from a copy.
+    if (auto callback = onItemSelected)
+        callback (items[(size_t) index].id);
 }
 
 void PresetSubMenu::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -361,8 +363,8 @@ bool PresetSubMenu::keyPressed (const juce::KeyPress& key)
 
     if (key.isKeyCode (juce::KeyPress::leftKey))
     {
-        if (onBack != nullptr)
-            onBack();
+        if (auto callback = onBack)
+            callback();
 
         return true;
     }
@@ -381,8 +383,11 @@ bool PresetSubMenu::keyPressed (const juce::KeyPress& key)
 
         juce::MessageManager::callAsync ([safeThis, id]
         {
-            if (safeThis != nullptr && safeThis->onItemSelected != nullptr)
-                safeThis->onItemSelected (id);
+            if (safeThis == nullptr)
+                return;
+
+            if (auto callback = safeThis->onItemSelected)
+                callback (id);
         });
 
         return true;
@@ -390,8 +395,8 @@ bool PresetSubMenu::keyPressed (const juce::KeyPress& key)
 
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {
-        if (onDismiss != nullptr)
-            onDismiss();
+        if (auto callback = onDismiss)
+            callback();
 
         return true;
     }
