@@ -34,10 +34,14 @@ ModernStyledDialog::Result runDialog (juce::Component* parent, ModernStyledDialo
         step (*window, *dialog);
     };
 
-    if (delayMs > 0)
-        juce::Timer::callAfterDelay (delayMs, runStep);
-    else
-        juce::MessageManager::callAsync (runStep);
+    // Counted from the loop's start, so that the dialog's own 50 ms focus step is always due first.
+    juce::MessageManager::callAsync ([runStep, delayMs]
+    {
+        if (delayMs > 0)
+            juce::Timer::callAfterDelay (delayMs, runStep);
+        else
+            runStep();
+    });
 
     // A step that fails to answer must not leave the test waiting for ever.
     juce::Timer::callAfterDelay (5000, [finished]
@@ -314,6 +318,57 @@ TEST_F (ModernStyledDialogTest, ParentDeletedWhileOpenClosesTheDialogAndSaysSo)
     EXPECT_FALSE (result.confirmed);
     EXPECT_TRUE (result.text.isEmpty());
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponentsBefore);
+}
+
+TEST_F (ModernStyledDialogTest, ButtonCallbackOfADeletedEditorLearnsItMustNotAct)
+{
+    // The editor's "+" button runs the dialog from its click callback; the host deletes
+    // the editor, button and callback included, while the dialog is open.
+    struct Editor : juce::Component
+    {
+        Editor()
+        {
+            addAndMakeVisible (plus);
+            plus.setBounds (10, 10, 40, 30);
+        }
+
+        juce::TextButton plus { "+" };
+    };
+
+    auto editor = std::make_unique<Editor>();
+    editor->setBounds (0, 0, 640, 360);
+    parent->addAndMakeVisible (*editor);
+
+    ModernStyledDialog::Result outcome;
+    bool actedOnTheEditor = false;
+
+    editor->plus.onClick = [editorComponent = editor.get(), sinks = std::make_pair (&outcome, &actedOnTheEditor)]
+    {
+        // Nothing captured is read once the dialog has returned: the callback itself may be gone.
+        const auto [resultSink, actedSink] = sinks;
+        const auto result = showModernStyledDialog (editorComponent, createSavePresetDialogOptions ({}));
+        *resultSink = result;
+
+        if (result.parentDeleted)
+            return;
+
+        *actedSink = true;
+    };
+
+    juce::MessageManager::callAsync ([&editor]
+    {
+        ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+        editor.reset();
+    });
+
+    click (editor->plus);
+
+    EXPECT_EQ (editor, nullptr);
+    EXPECT_TRUE (outcome.parentDeleted);
+    EXPECT_FALSE (outcome.confirmed);
+    EXPECT_FALSE (actedOnTheEditor);
+    EXPECT_EQ (parent->getNumChildComponents(), 0);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponentsBefore + 1);
 }
 
 TEST_F (ModernStyledDialogTest, ChildParentDeletedWhileOpenLeavesItsWindowClean)
