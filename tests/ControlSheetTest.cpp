@@ -26,6 +26,7 @@ namespace
     constexpr int sheetWidth = 3818;
     constexpr int gap = 30;
     constexpr int labelHeight = 44;
+    constexpr int minimumSlotWidth = 230;
 
     /** Places pictures left to right in rows, each with a caption underneath. */
     class Sheet
@@ -33,7 +34,9 @@ namespace
     public:
         void add (const juce::Image& picture, const juce::String& caption)
         {
-            if (x + picture.getWidth() > sheetWidth && x > gap)
+            const auto slotWidth = juce::jmax (picture.getWidth(), minimumSlotWidth);
+
+            if (x + slotWidth > sheetWidth && x > gap)
             {
                 x = gap;
                 y += rowHeight + labelHeight + gap;
@@ -41,7 +44,7 @@ namespace
             }
 
             items.push_back ({ picture, caption, x, y });
-            x += picture.getWidth() + gap;
+            x += slotWidth + gap;
             rowHeight = juce::jmax (rowHeight, picture.getHeight());
         }
 
@@ -54,11 +57,13 @@ namespace
 
             for (const auto& item : items)
             {
+                // Pictures take the context's opacity, which the caption colour below changes.
+                g.setOpacity (1.0f);
                 g.drawImageAt (item.picture, item.x, item.y);
                 g.setColour (juce::Colours::white.withAlpha (0.7f));
                 g.setFont (juce::Font (30.0f));
                 g.drawText (item.caption, item.x, item.y + item.picture.getHeight() + 4,
-                            juce::jmax (item.picture.getWidth(), 200), labelHeight - 8,
+                            juce::jmax (item.picture.getWidth(), minimumSlotWidth), labelHeight - 8,
                             juce::Justification::topLeft, true);
             }
 
