@@ -366,6 +366,11 @@ namespace
     {
         KnobInWindow()
         {
+            makeKnob();
+        }
+
+        void makeKnob()
+        {
             knob = std::make_unique<FilmstripSlider> (makeNumberedStrip (frameCount), frameCount);
             knob->setRange (0.0, 10.0, 0.001);
             knob->setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
@@ -447,10 +452,21 @@ TEST (ValueBubble, AKnobDestroyedBeforeTheDelayedRemovalIsLeftAlone)
 
     ControlTestWindow::pump (50);
     fixture.knob.reset();
-
     EXPECT_EQ (findBubble (window), nullptr);
+
+    // A knob made at once in its place (often at the same address) and pressed
+    // keeps its bubble when the old knob's removal comes due.
+    fixture.makeKnob();
+    window.press (fixture.centre());
     ControlTestWindow::pump (400);
-    EXPECT_EQ (window.getNumChildComponents(), 0);
+
+    auto* bubble = findBubble (window);
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_TRUE (bubble->isVisible());
+
+    window.release (fixture.centre());
+    ControlTestWindow::pump (400);
+    EXPECT_EQ (window.getNumChildComponents(), 1) << "only the knob is left";
 }
 
 TEST (ValueBubble, APressSoonAfterAReleaseKeepsItsBubble)
