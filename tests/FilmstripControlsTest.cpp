@@ -552,3 +552,32 @@ TEST (FilmstripKnobs, ReportHoverThroughTheirCallbacks)
 
     EXPECT_EQ (events.joinIntoString (","), "enter,exit");
 }
+
+TEST (TubeGlowAnimation, RepaintsItselfWhileOnScreenWithoutBeingFed)
+{
+    struct CountingTube : public TubeGlowAnimation
+    {
+        using TubeGlowAnimation::TubeGlowAnimation;
+
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            TubeGlowAnimation::paint (g);
+        }
+
+        int paints = 0;
+    };
+
+    ControlTestWindow window (100, 100);
+    CountingTube tube (makeNumberedStrip (frameCount));
+    tube.setBounds (0, 0, 12, 8);
+    window.addAndMakeVisible (tube);
+
+    ControlTestWindow::pump (100);
+    const auto before = tube.paints;
+    ControlTestWindow::pump (1000);
+
+    // About 30 a second; a loose bound, since a loaded machine may drop frames.
+    EXPECT_GE (tube.paints - before, 5);
+    EXPECT_EQ (tube.glowLevel, 0.0f);
+}
