@@ -835,4 +835,31 @@ TEST_F (PresetBrowserTest, TheMenuGetsTheFavouritesAndTheHeartHandler)
     EXPECT_EQ (menu.currentPresetId, 3);
     EXPECT_EQ (bar.currentPresetId, 3);
     EXPECT_TRUE (folder.getChildFile ("Favorites.txt").loadFileAsString().contains ("c.zqpreset"));
+
+    // The list shown again is the open row's, which the new "Favorites" row moved down.
+    EXPECT_EQ (menu.openRow, 3);
+    const auto itemNames = [&menu]
+    {
+        Names names;
+        for (const auto& item : menu.subMenu->getItems())
+            names.push_back (item.name.toStdString() + (item.isFavorite ? "+" : "") + (item.isCurrent ? "@" : ""));
+        return names;
+    };
+    EXPECT_EQ (itemNames(), Names ({ "c+", "d@" }));
+
+    // And back up when the last favourite goes.
+    menu.subMenu->onHeartClicked (preset ("User/c"));
+    EXPECT_EQ (describe (menu.categories), Names ({ "a: a#0", "b: b#1", "User: c#2 d#3" }));
+    EXPECT_EQ (menu.openRow, 2);
+    EXPECT_EQ (itemNames(), Names ({ "c", "d@" }));
+
+    // In the open "Favorites" row itself, the row stays open while it has items.
+    menu.subMenu->onHeartClicked (preset ("User/c"));
+    menu.subMenu->onHeartClicked (preset ("a"));
+    menu.showSubMenu (0);
+    ASSERT_EQ (itemNames(), Names ({ "c+", "a+" }));
+    menu.subMenu->onHeartClicked (preset ("a"));
+    EXPECT_EQ (menu.openRow, 0);
+    EXPECT_EQ (itemNames(), Names ({ "c+" }));
+    EXPECT_EQ (describe (bar.categories), withFavourite);
 }
