@@ -44,7 +44,7 @@ TEST_F (EndToEndTest, HostSeesTheIdentityAndTheParameters)
     const auto description = instance->getPluginDescription();
     EXPECT_EQ (description.name, "Zelvaron");
     EXPECT_EQ (description.manufacturerName, "Kestrel Moor");
-    EXPECT_EQ (description.version, "1.0.5");
+    EXPECT_EQ (description.version, ZELVARON_VERSION);
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
@@ -133,7 +133,7 @@ TEST_F (EndToEndTest, TestHostCommandLineListsAndRenders)
     const auto listing = info.readAllProcessOutput();
     EXPECT_TRUE (listing.contains ("name: Zelvaron")) << listing;
     EXPECT_TRUE (listing.contains ("vendor: Kestrel Moor"));
-    EXPECT_TRUE (listing.contains ("version: 1.0.5"));
+    EXPECT_TRUE (listing.contains (juce::String ("version: ") + ZELVARON_VERSION));
     EXPECT_TRUE (listing.contains ("parameters: 15"));
 
     juce::ChildProcess render;
