@@ -13,13 +13,6 @@ namespace
 const juce::Identifier currentPreset ("Current_Selected_Preset");
 const juce::Identifier presetModified ("Preset_Has_Been_Modified");
 
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;

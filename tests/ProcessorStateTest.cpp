@@ -15,13 +15,6 @@ juce::AudioProcessor::BusesLayout makeLayout (const Set& input, const Set& outpu
     return layout;
 }
 
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 std::vector<float> realValues (ZelvaronAudioProcessor& processor)
 {
     std::vector<float> values;
