@@ -1,6 +1,6 @@
 #include "processor/ZelvaronAudioProcessor.h"
 
-#include "processor/FilterCutoff.h"
+#include "dsp/FilterSetup.h"
 #include "processor/ParameterLayout.h"
 #include "engine/RampTarget.h"
 
@@ -111,25 +111,17 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     const auto makeupRampLength = static_cast<int> (makeUpRampSeconds * sampleRate);
     const juce::dsp::ProcessSpec monoSpec { sampleRate, static_cast<juce::uint32> (juce::jmax (0, samplesPerBlock)), 1 };
 
-    auto setUpFilter = [&monoSpec] (juce::dsp::StateVariableTPTFilter<float>& filter,
-                                    juce::dsp::StateVariableTPTFilterType type, float cutoff)
-    {
-        filter.prepare (monoSpec);
-        filter.setType (type);
-        filter.setCutoffFrequency (cutoff);
-        filter.setResonance (filterResonance);
-    };
+    using FilterType = juce::dsp::StateVariableTPTFilterType;
 
     for (size_t channel = 0; channel < autoGainStates.size(); ++channel)
     {
         auto& state = autoGainStates[channel];
         state.makeupGain.reset (makeupRampLength);
         state.makeupGain.setCurrentAndTargetValue (1.0f);
-        setUpFilter (state.preDetector, juce::dsp::StateVariableTPTFilterType::highpass, detectorCutoff);
-        setUpFilter (state.postDetector, juce::dsp::StateVariableTPTFilterType::highpass, detectorCutoff);
-        setUpFilter (highpassFilters[channel], juce::dsp::StateVariableTPTFilterType::highpass, highpassDefaultCutoff);
-        setUpFilter (lowpassFilters[channel], juce::dsp::StateVariableTPTFilterType::lowpass,
-                     cutoffBelowNyquist (lowpassDefaultCutoff, sampleRate));
+        prepareFilter (state.preDetector, monoSpec, FilterType::highpass, detectorCutoff, filterResonance);
+        prepareFilter (state.postDetector, monoSpec, FilterType::highpass, detectorCutoff, filterResonance);
+        prepareFilter (highpassFilters[channel], monoSpec, FilterType::highpass, highpassDefaultCutoff, filterResonance);
+        prepareFilter (lowpassFilters[channel], monoSpec, FilterType::lowpass, lowpassDefaultCutoff, filterResonance);
     }
 
     outputLevel.store (0.0f);
