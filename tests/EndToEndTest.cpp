@@ -120,7 +120,7 @@ namespace
 class TestHostCommandLine : public EndToEndTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
     /** Runs the test host with the given arguments; returns its exit code and fills its output. */
@@ -142,7 +142,7 @@ protected:
         return run ({ "signal", input.getFullPathName(), "--seconds", seconds }, printed);
     }
 
-    const juce::File folder = juce::File::createTempFile ("zelvaron-cli");
+    const juce::File folder = freshFolder ("zelvaron-cli");
     const juce::File input = folder.getChildFile ("in.wav");
     const juce::File output = folder.getChildFile ("out.wav");
 };

@@ -85,10 +85,8 @@ class PresetFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Under the test process's private home, so parallel test processes never share it.
-        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                     .getNonexistentChildFile ("zelvaron-presets", "");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
+        folder = freshFolder ("zelvaron-presets");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override
@@ -290,10 +288,7 @@ TEST_F (PresetFilesTest, AFileWithoutAValidStateLoadsNothing)
     presets().savePreset (folder.getChildFile ("Valid.zqpreset"));
     const auto valid = bytesOf (folder.getChildFile ("Valid.zqpreset"));
 
-    juce::XmlElement foreign ("SomeOtherPlugin");
-    foreign.createNewChildElement ("PARAM")->setAttribute ("id", "drive");
-    juce::MemoryBlock foreignBlob;
-    juce::AudioProcessor::copyXmlToBinary (foreign, foreignBlob);
+    const auto foreignBlob = foreignState();
 
     struct Case { const char* name; juce::MemoryBlock content; };
     const Case cases[] = {

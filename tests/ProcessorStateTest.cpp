@@ -119,10 +119,7 @@ TEST (ProcessorState, BadBlobsChangeNothing)
     const auto before = realValues (processor);
     const auto stateBefore = stateOf (processor);
 
-    juce::XmlElement foreign ("SomeOtherPlugin");
-    foreign.createNewChildElement ("PARAM")->setAttribute ("id", "drive");
-    juce::MemoryBlock foreignBlob;
-    juce::AudioProcessor::copyXmlToBinary (foreign, foreignBlob);
+    const auto foreignBlob = foreignState();
 
     juce::MemoryBlock truncated (stateBefore.getData(), stateBefore.getSize() / 2);
     juce::MemoryBlock garbage;

@@ -28,6 +28,26 @@ inline juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
     return block;
 }
 
+/** A state blob of another plug-in: well-formed, with a root this processor does not take. */
+inline juce::MemoryBlock foreignState()
+{
+    juce::XmlElement foreign ("SomeOtherPlugin");
+    foreign.createNewChildElement ("PARAM")->setAttribute ("id", "drive");
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (foreign, blob);
+    return blob;
+}
+
+/** A new, empty folder under the test process's private home (the test main
+    points HOME at a fresh temporary folder), so that parallel test processes
+    never share one. Check isDirectory() before use. */
+inline juce::File freshFolder (const char* name)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile (name, "");
+    folder.createDirectory();
+    return folder;
+}
+
 /** The whole-sample latency of the chain's 2x oversampler, worked out by JUCE's own. */
 inline int oversamplerLatency()
 {
