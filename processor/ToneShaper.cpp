@@ -1,7 +1,7 @@
 #include "processor/ToneShaper.h"
 
 #include "dsp/FilterSetup.h"
-#include "engine/RampTarget.h"
+#include "dsp/RampTarget.h"
 
 #include <cmath>
 

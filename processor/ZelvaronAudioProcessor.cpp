@@ -1,8 +1,8 @@
 #include "processor/ZelvaronAudioProcessor.h"
 
 #include "dsp/FilterSetup.h"
+#include "dsp/RampTarget.h"
 #include "processor/ParameterLayout.h"
-#include "engine/RampTarget.h"
 
 namespace
 {
