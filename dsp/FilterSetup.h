@@ -15,6 +15,9 @@ inline float cutoffBelowNyquist (float cutoff, double sampleRate) noexcept
     return (double) cutoff < nyquist ? cutoff : (float) (0.49 * sampleRate);
 }
 
+/** About 1/sqrt(2): a second-order response with no peak at the cutoff. */
+constexpr float flatResonance = 0.7071f;
+
 /** Prepares one of JUCE's filters for the spec and sets its type and its
     cutoff, kept below half the rate. */
 template <typename Filter, typename Type>

@@ -32,7 +32,7 @@ void ThrustCompressor::prepare (double newSampleRate, int blockSize)
     const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) juce::jmax (blockSize, 0), 1 };
 
     for (auto& filter : detectorFilters)
-        prepareFilter (filter, processSpec, juce::dsp::StateVariableTPTFilterType::highpass, detectorCutoff, 0.7071f);
+        prepareFilter (filter, processSpec, juce::dsp::StateVariableTPTFilterType::highpass, detectorCutoff, flatResonance);
 
     reset();
 }

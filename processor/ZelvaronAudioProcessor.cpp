@@ -86,7 +86,6 @@ namespace
 {
 constexpr double trimRampSeconds = 0.02;
 constexpr double makeUpRampSeconds = 0.05;
-constexpr float filterResonance = 0.7071f;
 // The level detectors ignore what lies below this, so that sub-bass does not dominate.
 constexpr float detectorCutoff = 80.0f;
 constexpr float highpassDefaultCutoff = 20.0f;
@@ -118,10 +117,10 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         auto& state = autoGainStates[channel];
         state.makeupGain.reset (makeupRampLength);
         state.makeupGain.setCurrentAndTargetValue (1.0f);
-        prepareFilter (state.preDetector, monoSpec, FilterType::highpass, detectorCutoff, filterResonance);
-        prepareFilter (state.postDetector, monoSpec, FilterType::highpass, detectorCutoff, filterResonance);
-        prepareFilter (highpassFilters[channel], monoSpec, FilterType::highpass, highpassDefaultCutoff, filterResonance);
-        prepareFilter (lowpassFilters[channel], monoSpec, FilterType::lowpass, lowpassDefaultCutoff, filterResonance);
+        prepareFilter (state.preDetector, monoSpec, FilterType::highpass, detectorCutoff, flatResonance);
+        prepareFilter (state.postDetector, monoSpec, FilterType::highpass, detectorCutoff, flatResonance);
+        prepareFilter (highpassFilters[channel], monoSpec, FilterType::highpass, highpassDefaultCutoff, flatResonance);
+        prepareFilter (lowpassFilters[channel], monoSpec, FilterType::lowpass, lowpassDefaultCutoff, flatResonance);
     }
 
     outputLevel.store (0.0f);
