@@ -464,12 +464,26 @@ TEST_F (PresetMenus, APickReportsTheItemOnceAndLeavesNoOverlay)
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), baseline + 1);
 }
 
-TEST_F (PresetMenus, AClickOnTheVeilClosesTheMenu)
+TEST_F (PresetMenus, ClicksOnTheVeilTheHeaderOrBelowTheRowsCloseTheMenu)
 {
     openEditor();
-    openMenu ({ makeRow ("Alpha", 1, 0) });
-    click (*editor, editor->getScreenPosition() + juce::Point<int> (20, 20));
-    EXPECT_TRUE (menuIsClosed());
+    const std::vector<PresetCategory> model { makeRow ("Alpha", 1, 0) };
+
+    for (const auto& place : { "veil", "header", "below the rows" })
+    {
+        SCOPED_TRACE (place);
+        openMenu (model, 0);
+        ASSERT_TRUE (list().isShowing());
+        const juce::String where (place);
+
+        if (where == "veil")
+            click (*editor, editor->getScreenPosition() + juce::Point<int> (20, 20));
+        else
+            click (menu(), menu().getScreenPosition() + juce::Point<int> (120, where == "header" ? 10 : 36 + 38 + 5));
+
+        EXPECT_TRUE (menuIsClosed());
+        EXPECT_FALSE (list().isOnDesktop());
+    }
 }
 
 TEST_F (PresetMenus, ReopeningReusesTheMenuAndAnnouncesItOnce)
@@ -480,14 +494,30 @@ TEST_F (PresetMenus, ReopeningReusesTheMenuAndAnnouncesItOnce)
     int created = 0;
     bar().onMenuCreated = [&] { ++created; };
 
-    openMenu ({ makeRow ("Alpha", 1, 0) });
+    const std::vector<PresetCategory> model { makeRow ("Alpha", 1, 0), makeRow ("Favorites", 2, 1) };
+    openMenu (model);
     auto* first = bar().menu.get();
+    const auto firstLook = menu().createComponentSnapshot (menu().getLocalBounds());
     bar().hideMenu();
-    openMenu ({ makeRow ("Alpha", 1, 0), makeRow ("Beta", 1, 1) });
 
+    openMenu ({ makeRow ("Alpha", 1, 0) });
+    EXPECT_EQ (menu().getHeight(), 50 + 38) << "each opening shows the bar's current model";
+    bar().hideMenu();
+
+    openMenu (model);
     EXPECT_EQ (bar().menu.get(), first);
     EXPECT_EQ (created, 1);
-    EXPECT_EQ (menu().getHeight(), 50 + 2 * 38) << "each opening shows the bar's current model";
+
+    // The same model draws the same picture, its dot field included, at every opening.
+    const auto look = menu().createComponentSnapshot (menu().getLocalBounds());
+    ASSERT_EQ (look.getBounds(), firstLook.getBounds());
+    int differing = 0;
+
+    for (int y = 0; y < look.getHeight(); ++y)
+        for (int x = 0; x < look.getWidth(); ++x)
+            differing += look.getPixelAt (x, y) != firstLook.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
 }
 
 TEST_F (PresetMenus, WheelScrollsByFiftyPixelsPerUnitWithinTheLists)
