@@ -4,6 +4,8 @@
 #include "presets/ModernPresetSelectorWrapper.h"
 #include "presets/ProcessorPresetManager.h"
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/TestHelpers.h"
+#include "tests/WindowDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,10 +19,7 @@ namespace
 {
 const juce::Point<int> restingPointer { 1270, 1010 };
 
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
+using WindowDriver::pump;
 
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
 {
@@ -39,14 +38,10 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
 
 void sendMouse (juce::Component& window, juce::Point<int> screen, juce::ModifierKeys mods)
 {
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                            window.getLocalPoint (nullptr, screen).toFloat(), mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+    WindowDriver::mouseEvent (window, window.getLocalPoint (nullptr, screen), mods);
 }
 
+/** A click at a screen point of a window whose press may take the window off the desktop. */
 void click (juce::Component& window, juce::Point<int> screen)
 {
     juce::Component::SafePointer<juce::Component> target (&window);
@@ -59,8 +54,8 @@ void click (juce::Component& window, juce::Point<int> screen)
         return;
     }
 
-    // The press closed the window: the release goes to a stand-in below, so that the
-    // framework does not take the button as still held.
+    // The release goes to a stand-in below, so that the framework does not take the
+    // button as still held.
     juce::Component below;
     below.setBounds (screen.x - 5, screen.y - 5, 10, 10);
     below.addToDesktop (0);
@@ -103,7 +98,7 @@ protected:
 
         for (const auto* name : { "a", "b", "User/c", "User/d" })
         {
-            setDrive (drive++);
+            setReal (processor.driveParam, drive++);
             const auto file = presetFile (name);
             ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
             processor.presetManager->savePreset (file);
@@ -129,12 +124,6 @@ protected:
     }
 
     juce::File presetFile (const juce::String& name) const { return folder.getChildFile (name + ".zqpreset"); }
-
-    void setDrive (float value)
-    {
-        auto& drive = *processor.driveParam;
-        drive.setValueNotifyingHost (drive.convertTo0to1 (value));
-    }
 
     ModernPresetSelector& bar() { return editor->browser.selector; }
     ModernPresetMenu& menu() { return *bar().menu; }
@@ -203,6 +192,7 @@ TEST_F (PresetBrowserWindow, APickInTheMenuLoadsThePresetAndClosesTheMenu)
     // Still unmarked after the framework and the browser have caught up.
     pump (1100);
     EXPECT_EQ (bar().displayText, "d");
+    WindowDriver::saveSnapshot (editor->createComponentSnapshot (editor->getLocalBounds()), "preset-browser-after-pick");
 }
 
 TEST_F (PresetBrowserWindow, AHeartClickKeepsTheOpenCategoryWhileTheFavouritesRowComesAndGoes)
