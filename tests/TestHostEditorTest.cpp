@@ -210,7 +210,7 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
     ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "mousemove", juce::String (clickX), juce::String (clickY),
                                                   "click", "1" }));
     const auto clickOutput = click.readAllProcessOutput();
-    EXPECT_EQ (click.getExitCode(), 0u) << clickOutput;
+    EXPECT_EQ (click.getExitCode(), 0u) << "xdotool (Debian package xdotool) sends the click: " << clickOutput;
 
     output += process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
