@@ -486,6 +486,47 @@ TEST_F (PresetMenus, ClicksOnTheVeilTheHeaderOrBelowTheRowsCloseTheMenu)
     }
 }
 
+void keepPicture (const juce::Image& picture, const juce::String& name);
+
+TEST (PresetSelectorBar, DrawsTheNameAndTheChevronInTheirPlaces)
+{
+    ModernPresetSelector bar;
+    bar.setSize (barDesignArea.getWidth(), barDesignArea.getHeight());
+    EXPECT_EQ (bar.displayText, "Init");
+    bar.displayText = juce::String::repeatedString ("Warm Tape Bass ", 6);
+
+    const auto picture = bar.createComponentSnapshot (bar.getLocalBounds());
+    keepPicture (picture, "preset-bar.png");
+    const juce::Colour background (30, 30, 30);
+    const auto w = bar.getWidth(), h = bar.getHeight();
+    const juce::Rectangle<int> chevron (w - 95, h / 2 - 6, 40, 12);
+
+    // Nothing is drawn left of the text area nor right of the chevron's box (the text
+    // area, 40 to w - 30, runs on under the chevron by design); a name too wide is cut
+    // with an ellipsis that reaches the chevron.
+    int strays = 0, chevronLit = 0, nearTextEnd = 0;
+
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            if (picture.getPixelAt (x, y) == background)
+                continue;
+
+            if (x < 38 || x >= chevron.getRight() + 2)
+                ++strays;
+            else if (chevron.contains (x, y))
+                ++chevronLit;
+            else if (x >= chevron.getX() - 40)
+                ++nearTextEnd;
+        }
+    }
+
+    EXPECT_EQ (strays, 0);
+    EXPECT_GT (chevronLit, 40);
+    EXPECT_GT (nearTextEnd, 0) << "a name too wide fills the text area up to its ellipsis";
+}
+
 TEST_F (PresetMenus, ReopeningReusesTheMenuAndAnnouncesItOnce)
 {
     openEditor();
