@@ -56,9 +56,20 @@ struct TestEditor : public juce::Component
         bar.overlayParent = this;
     }
 
-    void paint (juce::Graphics& g) override { g.fillAll (baseColour); }
+    void paint (juce::Graphics& g) override
+    {
+        if (backdrop.isValid())
+            g.drawImage (backdrop, getLocalBounds().toFloat());
+        else
+            g.fillAll (baseColour);
+    }
 
     static inline const juce::Colour baseColour { 0xff5a6470 };
+
+    /** A picture of the real window (the art generator's composite) named by
+        ZELVARON_MENU_BACKDROP, drawn instead of the plain colour when given. */
+    const juce::Image backdrop = juce::ImageFileFormat::loadFrom (
+        juce::File (juce::SystemStats::getEnvironmentVariable ("ZELVARON_MENU_BACKDROP", "/nonexistent")));
     juce::Component holder;
     ModernPresetSelector bar;
 };
@@ -912,6 +923,7 @@ TEST_F (PresetMenusWithFiles, TheOpenMenuIsDrawnAsDesigned)
     openEditor();
     connectFavourites();
     bar().displayText = "Bass";
+    const auto undimmed = editor->createComponentSnapshot (editor->getLocalBounds()).getPixelAt (5, 5);
     openMenu (model(), 2);
 
     ASSERT_EQ (menu().openRow, 0) << "a current favourite opens the Favorites row";
@@ -930,8 +942,8 @@ TEST_F (PresetMenusWithFiles, TheOpenMenuIsDrawnAsDesigned)
     EXPECT_EQ (picture.getPixelAt (menuAt.x + 1, menuAt.y + 36 + 2 * 38 + 19), accent) << "open row's strip";
     EXPECT_EQ (picture.getPixelAt (listAt.x + 1, listAt.y + 7 + 32 + 16), accent) << "current item's strip";
     EXPECT_EQ (picture.getPixelAt (menuAt.x + 100, menuAt.y + 2), juce::Colour (21, 21, 21)) << "menu header";
-    EXPECT_LT (picture.getPixelAt (origin.x + 5, origin.y + 5).getBrightness(),
-               TestEditor::baseColour.getBrightness() * 0.5f) << "the veil dims the editor";
+    EXPECT_LE (picture.getPixelAt (origin.x + 5, origin.y + 5).getBrightness(),
+               undimmed.getBrightness() * 0.5f + 0.01f) << "the veil dims the editor";
 
     // The dot field and everything else come out the same at every paint.
     const auto again = pictureOfTheOpenMenu (*editor, menu(), list());
