@@ -210,7 +210,9 @@ protected:
         ASSERT_TRUE (waitUntil ([this] { return bar().menu != nullptr && menu().isShowing(); }));
 
         if (currentId >= 0)
+        {
             ASSERT_TRUE (waitUntil ([this] { return list().isShowing(); }));
+        }
 
         pump (40);
     }
