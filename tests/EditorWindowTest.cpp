@@ -1,0 +1,387 @@
+// The plug-in window under a virtual display: opened on a real processor,
+// put on the desktop, its message loop pumped for a bounded time.
+
+#include "editor/EditorImageCache.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorSettings.h"
+#include "editor/ZelvaronAudioProcessorEditor.h"
+#include "processor/ZelvaronAudioProcessor.h"
+#include "tests/TestHelpers.h"
+
+#include <BinaryData.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <thread>
+
+namespace
+{
+constexpr int tickMs = 34; // one tick of the editor's 30 Hz refresh
+
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::File settingsFile()
+{
+    return EditorSettings::getOptions().getDefaultFile();
+}
+
+/** The settings as a fresh reader sees them on disk. */
+std::unique_ptr<juce::PropertiesFile> readSettings()
+{
+    return std::make_unique<juce::PropertiesFile> (settingsFile(), EditorSettings::getOptions());
+}
+
+void writeSettings (const juce::String& sizeRatio, bool tooltipsEnabled = true)
+{
+    juce::PropertiesFile file (settingsFile(), EditorSettings::getOptions());
+    file.setValue (EditorSettings::sizeRatioKey, sizeRatio);
+    file.setValue (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
+    ASSERT_TRUE (file.save());
+}
+
+/** Presses and releases the left button at a point of the window, through its peer. */
+void click (juce::Component& window, juce::Point<float> position)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                            0.0f, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                            juce::ModifierKeys::noModifiers, juce::MouseInputSource::defaultPressure,
+                            0.0f, time + 50);
+    pump (20);
+}
+
+juce::Rectangle<float> shownBounds (const juce::Component& child)
+{
+    return child.getBounds().toFloat().transformedBy (child.getTransform());
+}
+
+class EditorWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The settings must live in the test's private home, never machine-wide.
+        const juce::File home (juce::String (std::getenv ("HOME")));
+        ASSERT_TRUE (settingsFile().isAChildOf (home)) << settingsFile().getFullPathName();
+        settingsFile().getParentDirectory().deleteRecursively();
+
+        processor = std::make_unique<ZelvaronAudioProcessor>();
+        processor->prepareToPlay (44100.0, 512);
+    }
+
+    void TearDown() override
+    {
+        close();
+        processor.reset();
+        settingsFile().getParentDirectory().deleteRecursively();
+    }
+
+    ZelvaronAudioProcessorEditor& open()
+    {
+        editor.reset (static_cast<ZelvaronAudioProcessorEditor*> (processor->createEditor()));
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        pump (2 * tickMs);
+        return *editor;
+    }
+
+    void close()
+    {
+        if (editor != nullptr)
+            processor->editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
+
+    std::unique_ptr<ZelvaronAudioProcessor> processor;
+    std::unique_ptr<ZelvaronAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (EditorWindowTest, FirstStartOpensAtAQuarterAndStoresTheRatioItOpenedAt)
+{
+    ASSERT_FALSE (settingsFile().exists());
+    auto& window = open();
+    EXPECT_EQ (window.getWidth(), 954);
+    EXPECT_EQ (window.getHeight(), 458);
+    close();
+
+    auto stored = readSettings();
+    EXPECT_DOUBLE_EQ (stored->getDoubleValue (EditorSettings::sizeRatioKey), (double) (954.0f / 3818.0f));
+    EXPECT_EQ (stored->getDoubleValue (EditorSettings::sizeRatioKey), 0.24986904859542847);
+
+    auto& again = open();
+    EXPECT_EQ (again.getWidth(), 954);
+    EXPECT_EQ (again.getHeight(), 458);
+}
+
+TEST_F (EditorWindowTest, StoredRatioOfOneOpensAtTheDesignSizeWithChildrenUnscaled)
+{
+    writeSettings ("1.0");
+    auto& window = open();
+    EXPECT_EQ (window.getWidth(), 3818);
+    EXPECT_EQ (window.getHeight(), 1835);
+    EXPECT_EQ (shownBounds (window.statusLabel), EditorLayout::statusLabel.toFloat());
+    EXPECT_EQ (shownBounds (window.infoButton), EditorLayout::infoButton.toFloat());
+    EXPECT_EQ (shownBounds (window.bypassButton), juce::Rectangle<float> (2970.0f, 1682.0f, 200.0f, 80.0f));
+}
+
+TEST_F (EditorWindowTest, SizeRatiosOutsideTheLimitsOrNotNumbersStayInTheLimits)
+{
+    struct Case { const char* stored; int width; int height; };
+    const Case cases[] {
+        { "abc", 954, 458 },      // not a number: the default
+        { "nan", 954, 458 },
+        { "", 954, 458 },
+        { "0", 636, 305 },        // not positive: the smallest window
+        { "-3", 636, 305 },
+        { "0.01", 636, 305 },
+        { "7", 3818, 1835 },      // too large: the largest window
+        { "1e999", 3818, 1835 },  // infinite
+        { "0.5", 1909, 917 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        writeSettings (c.stored);
+        auto& window = open();
+        EXPECT_EQ (window.getWidth(), c.width);
+        EXPECT_EQ (window.getHeight(), c.height);
+        close();
+    }
+}
+
+TEST_F (EditorWindowTest, ResizingStoresTheNewRatioAndTheConstrainerKeepsTheAspect)
+{
+    auto& window = open();
+    auto* constrainer = window.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 3818.0 / 1835.0);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 636);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1835);
+
+    window.setBoundsConstrained ({ 0, 0, 5000, 400 });
+    EXPECT_LE (window.getWidth(), 3818);
+    EXPECT_NEAR ((double) window.getWidth() / window.getHeight(), 3818.0 / 1835.0, 0.01);
+
+    window.setSize (1909, 917);
+    close();
+    EXPECT_DOUBLE_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), 0.5);
+}
+
+TEST_F (EditorWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking)
+{
+    // A plain file where the settings folder should be: nothing can be saved.
+    auto folder = settingsFile().getParentDirectory();
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    auto& window = open();
+    EXPECT_EQ (window.getWidth(), 954);
+    window.setSize (1909, 917);
+    pump (tickMs);
+    close();
+    EXPECT_TRUE (folder.existsAsFile());
+
+    auto& again = open();
+    EXPECT_EQ (again.getWidth(), 954);
+}
+
+TEST_F (EditorWindowTest, AtHalfScaleEveryChildSitsAtItsDesignRectangleHalved)
+{
+    writeSettings ("0.5");
+    auto& window = open();
+    ASSERT_EQ (window.getWidth(), 1909);
+
+    struct Case { const char* name; juce::Component* child; juce::Rectangle<float> shown; };
+    const Case cases[] {
+        { "statusLabel", &window.statusLabel, { 205.0f, 810.0f, 1371.5f, 102.5f } },
+        { "infoButton", &window.infoButton, { 95.0f, 841.0f, 100.0f, 40.0f } },
+        { "bypassButton", &window.bypassButton, { 1485.0f, 841.0f, 100.0f, 40.0f } },
+        { "aboutButton", &window.aboutButton, { 28.5f, 34.5f, 121.5f, 81.0f } },
+        { "mixLabel", &window.mixLabel, { 90.0f, 60.0f, 240.0f, 30.0f } },
+        { "lpfKnob", &window.lpfKnob, { 378.0f, 24.0f, 204.0f, 102.0f } },
+        { "autoGainButton", &window.autoGainButton, { 1479.0f, 45.0f, 68.5f, 57.5f } },
+        { "abButtonB", &window.abButtonB, { 1357.5f, 35.0f, 60.0f, 80.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (shownBounds (*c.child), c.shown);
+    }
+}
+
+TEST_F (EditorWindowTest, HoverHelpSwitchedOffInTheFileStartsWithAnEmptyStatusLine)
+{
+    writeSettings ("0.25", false);
+    auto& window = open();
+    EXPECT_FALSE (window.tooltipsEnabled);
+    EXPECT_FALSE (window.infoButton.getToggleState());
+    EXPECT_TRUE (window.statusLabel.getText().isEmpty());
+
+    window.setStatusText ("DRIVE: Controls saturation intensity");
+    EXPECT_TRUE (window.statusLabel.getText().isEmpty());
+}
+
+TEST_F (EditorWindowTest, InfoLineShowsTheHostRateAndOversampling)
+{
+    struct Case { double rate; const char* line; };
+    const Case cases[] {
+        { 44100.0, "SR: 44.1k | Models : 96k | Oversampling : ON" },
+        { 48000.0, "SR: 48k | Models : 96k | Oversampling : ON" },
+        { 96000.0, "SR: 96k | Models : 96k | Oversampling : OFF" },
+        { 32000.0, "SR: 44.1k | Models : 96k | Oversampling : ON" },
+        { 192000.0, "SR: 192k | Models : 96k | Oversampling : OFF" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        processor->setRateAndBufferSizeDetails (c.rate, 512);
+        processor->prepareToPlay (c.rate, 512);
+        auto& window = open();
+        EXPECT_EQ (window.statusLabel.getText(), juce::String (c.line));
+
+        window.setStatusText ("TONE: Adjusts tonal balance");
+        EXPECT_EQ (window.statusLabel.getText(), juce::String ("TONE: Adjusts tonal balance"));
+        window.setStatusText ({});
+        EXPECT_EQ (window.statusLabel.getText(), juce::String (c.line));
+        close();
+    }
+}
+
+TEST_F (EditorWindowTest, InfoLineBeforeAnyPrepareShowsTheLowestRate)
+{
+    processor = std::make_unique<ZelvaronAudioProcessor>();
+    auto& window = open();
+    EXPECT_EQ (window.statusLabel.getText(), juce::String ("SR: 44.1k | Models : 96k | Oversampling : OFF"));
+}
+
+TEST_F (EditorWindowTest, AutomatedBypassShowsTheVeilWithinOneTickAndAClickClearsIt)
+{
+    auto& window = open();
+    ASSERT_FALSE (window.bypassedView);
+
+    setReal (processor->bypassParam, 1.0f);
+    pump (tickMs + 5);
+    EXPECT_TRUE (window.bypassedView);
+
+    const auto veiled = window.createComponentSnapshot (window.getLocalBounds());
+    // A point of the bright panel, darkened by the veil.
+    const auto panelPoint = juce::Point<int> (window.getWidth() / 2, window.getHeight() / 2 + 60);
+
+    click (window, { 20.0f, (float) window.getHeight() / 2.0f });
+    EXPECT_FALSE (window.bypassedView);
+    EXPECT_FALSE (processor->bypassParam->get());
+    pump (tickMs + 5);
+    EXPECT_FALSE (window.bypassedView);
+
+    const auto clear = window.createComponentSnapshot (window.getLocalBounds());
+    EXPECT_LT (veiled.getPixelAt (20, window.getHeight() / 2).getBrightness(),
+               clear.getPixelAt (20, window.getHeight() / 2).getBrightness());
+    (void) panelPoint;
+}
+
+TEST_F (EditorWindowTest, OpeningAndClosingTwentyTimesWithAudioRunningLeavesNothingBehind)
+{
+    std::atomic<bool> running { true };
+    std::thread audio ([this, &running]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        const auto input = noise (512, 0.3f);
+
+        while (running)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.copyFrom (channel, 0, input.data(), 512);
+
+            processor->processBlock (buffer, midi);
+        }
+    });
+
+    const int desktopWindows = juce::Desktop::getInstance().getNumComponents();
+    size_t heapAfterFirst = 0;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        auto& window = open();
+        window.setSize (636 + 100 * i, (636 + 100 * i) * 1835 / 3818);
+        pump (tickMs);
+        close();
+        pump (5);
+
+        if (i == 0)
+            heapAfterFirst = mallinfo2().uordblks;
+    }
+
+    running = false;
+    audio.join();
+
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindows);
+    EXPECT_GT (processor->outputLevel.load(), 0.0f);
+    // Nineteen more editors leave the heap about where the first one left it.
+    const auto heapAtEnd = mallinfo2().uordblks;
+    EXPECT_LT ((double) heapAtEnd, (double) heapAfterFirst + 2.0e6);
+}
+
+TEST_F (EditorWindowTest, RendersToAPictureForALook)
+{
+    writeSettings ("0.5");
+    auto& window = open();
+    const auto picture = window.createComponentSnapshot (window.getLocalBounds());
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zelvaron-editor.png");
+    juce::FileOutputStream stream (file);
+    stream.setPosition (0);
+    stream.truncate();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
+}
+
+TEST (EditorImageCacheTest, TheDirectReaderGivesTheFrameworksPixels)
+{
+    // Every embedded PNG, strips and small pictures alike.
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String name (BinaryData::namedResourceList[i]);
+
+        if (! name.endsWith ("_png"))
+            continue;
+
+        SCOPED_TRACE (name);
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        const auto expected = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        const auto decoded = EditorImageCache::decodePng (data, (size_t) size);
+        ASSERT_TRUE (expected.isValid());
+        ASSERT_EQ (decoded.getFormat(), expected.getFormat());
+        ASSERT_EQ (decoded.getBounds(), expected.getBounds());
+
+        const juce::Image::BitmapData a (decoded, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
+        const auto rowBytes = (size_t) (a.width * a.pixelStride);
+
+        for (int y = 0; y < a.height; ++y)
+            ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), rowBytes), 0) << "row " << y;
+    }
+}
+
+TEST (EditorImageCacheTest, DamagedDataGivesAnInvalidImage)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("ModelA_button_png", size);
+    const juce::MemoryBlock truncated (data, (size_t) size / 2);
+    EXPECT_FALSE (EditorImageCache::decodePng (truncated.getData(), truncated.getSize()).isValid());
+    EXPECT_FALSE (EditorImageCache::decodePng ("not a picture", 13).isValid());
+}
