@@ -1,0 +1,94 @@
+#include "editor/CustomRotaryKnob.h"
+
+namespace
+{
+    constexpr juce::uint32 strokeColour = 0xffffffff;
+    constexpr float idleAlpha = 0.4f;
+    constexpr float activeAlpha = 1.0f;
+    constexpr float idleTrackAlpha = 0.08f;
+    constexpr float activeTrackAlpha = 0.15f;
+    constexpr float thicknessPerRadius = 0.12f;
+    constexpr float pointerWidthPerThickness = 0.6f;
+    constexpr float pointerLengthPerRadius = 0.35f;
+}
+
+CustomRotaryKnob::CustomRotaryKnob()
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox)
+{
+    setRotaryParameters (startAngle, endAngle, true);
+}
+
+CustomRotaryKnob::~CustomRotaryKnob() = default;
+
+void CustomRotaryKnob::mouseEnter (const juce::MouseEvent&)
+{
+    isHovered = true;
+    repaint();
+}
+
+void CustomRotaryKnob::mouseExit (const juce::MouseEvent&)
+{
+    isHovered = false;
+    repaint();
+}
+
+void CustomRotaryKnob::mouseDown (const juce::MouseEvent& e)
+{
+    isDragging = true;
+    juce::Slider::mouseDown (e);
+    repaint();
+}
+
+void CustomRotaryKnob::mouseUp (const juce::MouseEvent& e)
+{
+    isDragging = false;
+    juce::Slider::mouseUp (e);
+    repaint();
+}
+
+void CustomRotaryKnob::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto outerRadius = juce::jmin (bounds.getWidth(), bounds.getHeight()) * 0.5f;
+    const auto cx = bounds.getX() + bounds.getWidth() * 0.5f;
+    const auto cy = bounds.getY() + bounds.getHeight() * 0.5f;
+
+    const auto rotary = getRotaryParameters();
+    const auto start = rotary.startAngleRadians;
+    const auto end = rotary.endAngleRadians;
+
+    const auto thickness = outerRadius * thicknessPerRadius;
+    const auto radius = outerRadius - thickness * 0.5f;
+    const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    const auto active = isDragging || isHovered;
+    const auto alpha = active ? activeAlpha : idleAlpha;
+    const auto white = juce::Colour (strokeColour);
+
+    juce::Path track;
+    track.addCentredArc (cx, cy, radius, radius, 0.0f, start, end, true);
+    g.setColour (white.withAlpha (active ? activeTrackAlpha : idleTrackAlpha));
+    g.strokePath (track, stroke);
+
+    // The slider's own mapping, so a skewed range is honoured.
+    const auto proportion = static_cast<float> (valueToProportionOfLength (getValue()));
+    const auto angle = arcMode == 1 ? (1.0f - proportion) * (start - end) + end
+                                    : (end - start) * proportion + start;
+
+    juce::Path valueArc;
+
+    if (arcMode == 1)
+        valueArc.addCentredArc (cx, cy, radius, radius, 0.0f, angle, end, true);
+    else
+        valueArc.addCentredArc (cx, cy, radius, radius, 0.0f, start, angle, true);
+
+    g.setColour (white.withAlpha (alpha));
+    g.strokePath (valueArc, stroke);
+
+    // Points up from the inner edge of the track towards the centre.
+    const auto pointerWidth = thickness * pointerWidthPerThickness;
+    juce::Path pointer;
+    pointer.addRectangle (-0.5f * pointerWidth, 0.5f * thickness - radius,
+                          pointerWidth, pointerLengthPerRadius * radius);
+    g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (cx, cy));
+}
