@@ -526,3 +526,93 @@ TEST (EditorImageCacheTest, DamagedDataGivesAnInvalidImage)
     EXPECT_FALSE (EditorImageCache::decodePng (truncated.getData(), truncated.getSize()).isValid());
     EXPECT_FALSE (EditorImageCache::decodePng ("not a picture", 13).isValid());
 }
+
+namespace
+{
+struct RegionDifference
+{
+    int pixels = 0;
+    int differing = 0; // some channel off by more than the tolerance
+    int largest = 0;
+};
+
+RegionDifference compareRegion (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region, int tolerance)
+{
+    RegionDifference result;
+
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+    {
+        for (int x = region.getX(); x < region.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            const int d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()));
+            ++result.pixels;
+            result.largest = juce::jmax (result.largest, d);
+
+            if (d > tolerance)
+                ++result.differing;
+        }
+    }
+
+    return result;
+}
+} // namespace
+
+TEST_F (EditorWindowTest, AtFullSizeThePanelMatchesTheArtGeneratorsComposite)
+{
+    // The composite shows every knob at mid travel, model A, Pultec and Thrust
+    // before the drive, and the tube at its middle frame.
+    setReal (processor->driveParam, 5.0f);
+    setReal (processor->toneParam, 5.0f);
+    setReal (processor->inputTrimParam, 0.0f);
+    setReal (processor->outputTrimParam, 0.0f);
+    setReal (processor->spatialParam, 5.0f);
+    setReal (processor->thrustParam, 5.0f);
+    setReal (processor->driveModelParam, 0.0f);
+    setReal (processor->toneModeParam, 0.0f);
+    setReal (processor->thrustPreDriveParam, 1.0f);
+    // Glow 0.5 at drive 5 puts the tube on frame 63 as well.
+    processor->outputLevel = 0.5f / (6.0f * (0.2f * std::pow (0.5f, 2.5f) + 0.8f));
+
+    writeSettings ("1.0");
+    auto& window = open();
+    ASSERT_EQ (window.getWidth(), 3818);
+    window.timerCallback();
+    ASSERT_EQ ((int) (window.tubeGlow->glowLevel * 127.0f), 63);
+    const auto editorPicture = window.createComponentSnapshot (window.getLocalBounds());
+
+    const auto compositeFile = juce::File::createTempFile (".png");
+    juce::ChildProcess generator;
+    ASSERT_TRUE (generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,
+                                                      "--composite", compositeFile.getFullPathName() }));
+    const auto output = generator.readAllProcessOutput();
+    ASSERT_EQ (generator.getExitCode(), 0u) << output;
+    const auto composite = juce::ImageFileFormat::loadFrom (compositeFile);
+    compositeFile.deleteFile();
+    ASSERT_EQ (composite.getBounds(), editorPicture.getBounds());
+
+    // The composite is drawn from the pictures before they were stored as PNG;
+    // storing unpremultiplies them, which moves a translucent pixel by a step or two.
+    constexpr int tolerance = 3;
+    const auto panel = juce::Rectangle<int> (0, EditorLayout::headerHeight, EditorLayout::designWidth,
+                                             EditorLayout::backgroundHeight);
+    const auto difference = compareRegion (editorPicture, composite, panel, tolerance);
+    EXPECT_EQ (difference.differing, 0) << "largest step " << difference.largest;
+
+    // The footer logo; the footer's text and buttons are the editor's own.
+    const auto logo = EditorLayout::footerLogo (3818, 1835, 1.0f, window.logoImage.getWidth(), window.logoImage.getHeight());
+    EXPECT_EQ (compareRegion (editorPicture, composite, logo, tolerance).differing, 0);
+
+    // For a look: the two pictures side by side in the temporary folder.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    for (auto [name, picture] : { std::pair<const char*, juce::Image> { "zelvaron-editor-full.png", editorPicture },
+                                  { "zelvaron-composite-full.png", composite } })
+    {
+        auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat().writeImageToStream (picture, stream);
+    }
+}
