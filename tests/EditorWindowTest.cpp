@@ -616,3 +616,27 @@ TEST_F (EditorWindowTest, AtFullSizeThePanelMatchesTheArtGeneratorsComposite)
         juce::PNGImageFormat().writeImageToStream (picture, stream);
     }
 }
+
+TEST (EditorImageCacheTest, ConstructingTheProcessorDecodesNoPicture)
+{
+    // A host scanning plug-ins builds the processor without ever opening the window.
+    juce::ImageCache::releaseUnusedImages();
+    ASSERT_FALSE (juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (BinaryData::Tubes_Inside_png)).isValid());
+
+    ZelvaronAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    for (const auto* data : { BinaryData::Tubes_Inside_png, BinaryData::Background_main_png, BinaryData::Drive_knob_png })
+        EXPECT_FALSE (juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (data)).isValid());
+}
+
+TEST_F (EditorWindowTest, OpeningFillsTheImageCacheUnderTheKeysTheFrameworkUses)
+{
+    auto& window = open();
+    const auto cached = juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (BinaryData::Tubes_Inside_png));
+    ASSERT_TRUE (cached.isValid());
+    EXPECT_EQ (cached.getWidth(), 427);
+    // The editor's getFromMemory call found the prefetched picture: one set of pixels.
+    EXPECT_EQ (juce::ImageCache::getFromMemory (BinaryData::Tubes_Inside_png, BinaryData::Tubes_Inside_pngSize), cached);
+    EXPECT_EQ (window.backgroundImage, juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (BinaryData::Background_main_png)));
+}
