@@ -1,5 +1,6 @@
 // The built VST3 bundle, loaded through the hosting code a DAW would use.
 
+#include "tests/TestHelpers.h"
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
 
@@ -44,7 +45,7 @@ TEST_F (EndToEndTest, HostSeesTheIdentityAndTheParameters)
     const auto description = instance->getPluginDescription();
     EXPECT_EQ (description.name, "Zelvaron");
     EXPECT_EQ (description.manufacturerName, "Kestrel Moor");
-    EXPECT_EQ (description.version, "1.0.5");
+    EXPECT_EQ (description.version, ZELVARON_VERSION);
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
@@ -113,52 +114,82 @@ TEST_F (EndToEndTest, CorruptStateChangesNothing)
     }
 }
 
-TEST_F (EndToEndTest, TestHostCommandLineListsAndRenders)
+namespace
 {
-    const juce::File testHost { ZELVARON_TEST_HOST };
-    const auto folder = juce::File::createTempFile ("zelvaron-cli");
-    ASSERT_TRUE (folder.createDirectory());
+// The command-line test host, run as a user would, on files in a folder of its own.
+class TestHostCommandLine : public EndToEndTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
 
-    const auto input = folder.getChildFile ("in.wav");
-    const auto output = folder.getChildFile ("out.wav");
+    /** Runs the test host with the given arguments; returns its exit code and fills its output. */
+    juce::uint32 run (juce::StringArray arguments, juce::String& printed)
+    {
+        arguments.insert (0, juce::File (ZELVARON_TEST_HOST).getFullPathName());
+        juce::ChildProcess process;
+        if (! process.start (arguments))
+            return 255;
 
-    juce::ChildProcess signal;
-    ASSERT_TRUE (signal.start (juce::StringArray { testHost.getFullPathName(), "signal", input.getFullPathName(),
-                                                   "--seconds", "0.5" }));
-    signal.waitForProcessToFinish (60000);
-    EXPECT_EQ (signal.getExitCode(), 0u);
+        printed = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return process.getExitCode();
+    }
 
-    juce::ChildProcess info;
-    ASSERT_TRUE (info.start (juce::StringArray { testHost.getFullPathName(), "info", bundle.getFullPathName() }));
-    const auto listing = info.readAllProcessOutput();
+    juce::uint32 makeSignal (const char* seconds)
+    {
+        juce::String printed;
+        return run ({ "signal", input.getFullPathName(), "--seconds", seconds }, printed);
+    }
+
+    const juce::File folder = freshFolder ("zelvaron-cli");
+    const juce::File input = folder.getChildFile ("in.wav");
+    const juce::File output = folder.getChildFile ("out.wav");
+};
+} // namespace
+
+TEST_F (TestHostCommandLine, ListsAndRenders)
+{
+    EXPECT_EQ (makeSignal ("0.5"), 0u);
+
+    juce::String listing;
+    run ({ "info", bundle.getFullPathName() }, listing);
     EXPECT_TRUE (listing.contains ("name: Zelvaron")) << listing;
     EXPECT_TRUE (listing.contains ("vendor: Kestrel Moor"));
-    EXPECT_TRUE (listing.contains ("version: 1.0.5"));
+    EXPECT_TRUE (listing.contains (juce::String ("version: ") + ZELVARON_VERSION));
     EXPECT_TRUE (listing.contains ("parameters: 15"));
 
-    juce::ChildProcess render;
-    ASSERT_TRUE (render.start (juce::StringArray { testHost.getFullPathName(), "render", bundle.getFullPathName(),
-                                                   input.getFullPathName(), output.getFullPathName(),
-                                                   "--set", "drive=5" }));
-    const auto rendered = render.readAllProcessOutput();
-    EXPECT_EQ (render.getExitCode(), 0u) << rendered;
+    juce::String rendered;
+    EXPECT_EQ (run ({ "render", bundle.getFullPathName(), input.getFullPathName(), output.getFullPathName(),
+                      "--set", "drive=5" }, rendered), 0u) << rendered;
 
     juce::AudioBuffer<float> audio;
     double sampleRate = 0.0;
     EXPECT_TRUE (PluginHost::readWav (output, audio, sampleRate));
     EXPECT_EQ (audio.getNumSamples(), 22050);
     EXPECT_EQ (sampleRate, 44100.0);
+}
 
-    folder.deleteRecursively();
+TEST_F (TestHostCommandLine, RendersTheHostBypass)
+{
+    ASSERT_EQ (makeSignal ("0.25"), 0u);
+
+    juce::String rendered;
+    ASSERT_EQ (run ({ "render", bundle.getFullPathName(), input.getFullPathName(), output.getFullPathName(),
+                      "--set", "drive=9", "--host-bypass", "--block", "100" }, rendered), 0u) << rendered;
+
+    juce::AudioBuffer<float> in, out;
+    double rate = 0.0;
+    ASSERT_TRUE (PluginHost::readWav (input, in, rate));
+    ASSERT_TRUE (PluginHost::readWav (output, out, rate));
+    ASSERT_EQ (out.getNumSamples(), in.getNumSamples());
+    EXPECT_EQ (firstDifference (out, delayed (in, oversamplerLatency()), 0, out.getNumSamples()), -1);
 }
 
 TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
 {
-    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    reference.initProcessing (512);
-
     struct Case { double sampleRate; int latency; };
-    const Case cases[] = { { 44100.0, static_cast<int> (reference.getLatencyInSamples()) }, { 96000.0, 0 } };
+    const Case cases[] = { { 44100.0, oversamplerLatency() }, { 96000.0, 0 } };
 
     for (const auto& c : cases)
     {
@@ -187,17 +218,101 @@ TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
     }
 }
 
-TEST_F (EndToEndTest, BypassedRenderEqualsTheInput)
+namespace
 {
-    auto instance = load (48000.0, 256);
-    ASSERT_NE (instance, nullptr);
-    ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "bypass", "1"));
+enum class Bypass { parameter, host };
 
-    const auto input = TestSignals::musicalPhrase (48000.0, 0.5);
-    auto output = input;
-    PluginHost::render (*instance, output, 256);
+void setBypass (juce::AudioPluginInstance& instance, Bypass kind, bool on)
+{
+    if (kind == Bypass::parameter)
+        ASSERT_TRUE (PluginHost::setParameterFromText (instance, "bypass", on ? "1" : "0"));
+    else
+        ASSERT_TRUE (PluginHost::setHostBypass (instance, on));
+}
+} // namespace
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
+TEST_F (EndToEndTest, BypassedRenderIsTheInputDelayedByTheReportedLatency)
+{
+    const auto oversampled = oversamplerLatency();
+    ASSERT_GT (oversampled, 0);
+
+    struct Case { double sampleRate; int latency; };
+    const Case cases[] = { { 44100.0, oversampled }, { 48000.0, oversampled }, { 96000.0, 0 } };
+
+    for (const auto kind : { Bypass::parameter, Bypass::host })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (kind == Bypass::host ? "host bypass at " : "bypass parameter at ") + juce::String (c.sampleRate));
+            auto instance = load (c.sampleRate, 256);
+            ASSERT_NE (instance, nullptr);
+            ASSERT_EQ (instance->getLatencySamples(), c.latency);
+            setBypass (*instance, kind, true);
+
+            const auto input = TestSignals::musicalPhrase (c.sampleRate, 0.5);
+            auto output = input;
+            PluginHost::render (*instance, output, 256);
+
+            EXPECT_EQ (firstDifference (output, delayed (input, c.latency), 0, output.getNumSamples()), -1);
+        }
+}
+
+TEST_F (EndToEndTest, SwitchingBypassMidRenderKeepsTimeAlignment)
+{
+    // Fully dry, no widening: processed audio is the input through the
+    // oversampling filters alone, so a render that was never bypassed shows
+    // where every processed sample belongs.
+    const auto latency = oversamplerLatency();
+    const auto input = TestSignals::musicalPhrase (44100.0, 1.0);
+    const int switches[] = { 10007, 17011, 26003, 33013 };
+
+    for (const auto blockSize : { 64, 333, 512 })
+    {
+        SCOPED_TRACE (blockSize);
+        auto switched = load (44100.0, 512);
+        auto reference = load (44100.0, 512);
+        ASSERT_NE (switched, nullptr);
+        ASSERT_NE (reference, nullptr);
+
+        for (auto* instance : { switched.get(), reference.get() })
+        {
+            ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "mix", "0"));
+            ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "spatial", "0"));
+        }
+
+        // Processed, bypassed by the parameter, processed, bypassed by the host, processed.
+        auto output = input;
+        int start = 0;
+        for (int piece = 0; piece <= 4; ++piece)
+        {
+            const auto end = piece < 4 ? switches[piece] : output.getNumSamples();
+            juce::AudioBuffer<float> stretch (output.getArrayOfWritePointers(), 2, start, end - start);
+            PluginHost::render (*switched, stretch, blockSize);
+
+            if (piece == 0) setBypass (*switched, Bypass::parameter, true);
+            if (piece == 1) setBypass (*switched, Bypass::parameter, false);
+            if (piece == 2) setBypass (*switched, Bypass::host, true);
+            if (piece == 3) setBypass (*switched, Bypass::host, false);
+            start = end;
+        }
+
+        auto expected = input;
+        PluginHost::render (*reference, expected, blockSize);
+        const auto late = delayed (input, latency);
+
+        // A bypassed stretch plays the input of `latency` samples before, from its
+        // first sample on: the samples the processed path still held, then the rest.
+        for (const auto& [from, to] : { std::pair { switches[0], switches[1] }, std::pair { switches[2], switches[3] } })
+        {
+            EXPECT_EQ (firstDifference (output, late, from, to), -1) << from;
+            EXPECT_NE (late.getSample (0, from), 0.0f);
+        }
+
+        // Processed audio is the same as if bypass had never been touched, up to
+        // the switch and, once the oversampling filters have forgotten the
+        // stretch they missed, after it.
+        constexpr int filterMemory = 256;
+        EXPECT_EQ (firstDifference (output, expected, 0, switches[0]), -1);
+        EXPECT_EQ (firstDifference (output, expected, switches[1] + filterMemory, switches[2]), -1);
+        EXPECT_EQ (firstDifference (output, expected, switches[3] + filterMemory, output.getNumSamples()), -1);
+    }
 }
