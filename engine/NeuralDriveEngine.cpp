@@ -40,6 +40,7 @@ void NeuralDriveEngine::loadModels()
     {
         models[index].loadFromJson (texts[index]);
         models[numModels + index].loadFromJson (texts[index]);
+        channelsShareWeights[index] = models[index].hasSameWeightsAs (models[numModels + index]);
     }
 
     const juce::SpinLock::ScopedLockType lock (switchLock);
@@ -155,8 +156,10 @@ void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const bool isConditioned = conditioned.load();
 
-    for (int channel = 0; channel < modelChannels; ++channel)
-        currentModels[channel]->runBlock (channels[channel], numSamples, isConditioned, drive);
+    if (modelChannels == 2)
+        runModels (*currentModels[0], *currentModels[1], channels[0], channels[1], numSamples, isConditioned, drive);
+    else if (modelChannels == 1)
+        currentModels[0]->runBlock (channels[0], numSamples, isConditioned, drive);
 
     if (numSamples > 0)
     {
@@ -359,14 +362,33 @@ void NeuralDriveEngine::warmUpModels (LstmModel* channel0, LstmModel* channel1, 
 
     for (int pass = 0; pass < 5; ++pass)
     {
-        channel0->runBlock (left, warmUpLength, isConditioned, conditioningTarget);
-        channel1->runBlock (right, warmUpLength, isConditioned, conditioningTarget);
+        runModels (*channel0, *channel1, left, right, warmUpLength, isConditioned, conditioningTarget);
 
         for (int k = 0; k < warmUpLength; ++k)
         {
             left[k] *= 0.5f;
             right[k] *= 0.5f;
         }
+    }
+}
+
+void NeuralDriveEngine::runModels (LstmModel& channel0, LstmModel& channel1, float* samples0, float* samples1,
+                                   int numSamples, bool isConditioned, float conditioningTarget) noexcept
+{
+    bool onePair = false;
+
+    for (int index = 0; index < numModels; ++index)
+        if (&channel0 == &models[index])
+            onePair = &channel1 == &models[numModels + index] && channelsShareWeights[index];
+
+    if (onePair)
+    {
+        LstmModel::runBlockPair (channel0, channel1, samples0, samples1, numSamples, isConditioned, conditioningTarget);
+    }
+    else
+    {
+        channel0.runBlock (samples0, numSamples, isConditioned, conditioningTarget);
+        channel1.runBlock (samples1, numSamples, isConditioned, conditioningTarget);
     }
 }
 

@@ -72,6 +72,15 @@ public:
 private:
     void swapModels (juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** Runs the two channels' models over their blocks: both in one pass over the weights when
+        they are the two instances of one model, else one after the other. The results are the same.
+    */
+    void runModels (LstmModel& channel0, LstmModel& channel1, float* samples0, float* samples1, int numSamples,
+                    bool isConditioned, float conditioningTarget) noexcept;
+
+    // Per model: its two channels' instances hold the same weights (checked once when loaded).
+    bool channelsShareWeights[numModels] {};
+
     // Scratch owned by the audio thread, sized before any audio runs.
     juce::AudioBuffer<float> warmUpBuffer;
     float driveRamp[driveRampChunk] {};
