@@ -104,7 +104,8 @@ void expectPairMatchesSingles (LstmNetwork<N>& left, LstmNetwork<N>& right, int 
 
     for (int k = 0; k < length; ++k)
     {
-        float in0[N], in1[N], out[2];
+        constexpr auto numInputs = static_cast<size_t> (N);
+        float in0[numInputs], in1[numInputs], out[2];
         inputsAt (0, k, in0);
         inputsAt (1, k, in1);
 
@@ -144,7 +145,7 @@ TEST (LstmStereoStep, EqualsTwoSingleStepsOnBothPaths)
                                                         randomSignal (length, level, 31u + (unsigned) index) };
 
                 expectPairMatchesSingles (models.left->network1, models.right->network1, length, path,
-                                          [&] (int channel, int k, float* inputs) { inputs[0] = signals[channel][(size_t) k]; });
+                                          [&] (int channel, int k, float* inputs) { inputs[0] = signals[(size_t) channel][(size_t) k]; });
             }
         }
 
@@ -156,7 +157,7 @@ TEST (LstmStereoStep, EqualsTwoSingleStepsOnBothPaths)
         expectPairMatchesSingles (models.left->network2, models.right->network2, length, path,
                                   [&] (int channel, int k, float* inputs)
                                   {
-                                      inputs[0] = signals[channel][(size_t) k];
+                                      inputs[0] = signals[(size_t) channel][(size_t) k];
                                       inputs[1] = 0.001f * (float) (k % 1000) - 0.3f * (float) channel;
                                   });
     }
