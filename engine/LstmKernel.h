@@ -4,6 +4,8 @@
 #include "engine/LstmNetwork.h"
 
 #include <immintrin.h>
+
+#include <cstddef>
 #include <utility>
 
 /** One LSTM step of one or two channels, written once over the vector width.
@@ -32,6 +34,7 @@ struct LstmKernel
     using Register = typename Floats::Register;
 
     static constexpr int width = Floats::width;
+    static constexpr auto channelCount = static_cast<std::size_t> (NumChannels);
     static constexpr int hiddenSize = Network::hiddenSize;
 
     // A column is one gate's group of `width` units; a step has four gates' worth of them.
@@ -49,7 +52,7 @@ struct LstmKernel
     /** Advances every network by one step and writes its dense output (without the skip). */
     static void step (Network* const* networks, const float* const* inputs, float* outputs) noexcept
     {
-        Register x0[NumChannels], x1[NumChannels];
+        Register x0[channelCount], x1[channelCount];
 
         for (int c = 0; c < NumChannels; ++c)
         {
@@ -59,6 +62,9 @@ struct LstmKernel
 
         // Every pass reads the previous step's h; it is replaced only afterwards.
         runPasses (networks, x0, x1, std::make_integer_sequence<int, passes>());
+
+        for (int c = 0; c < NumChannels; ++c)
+            activateGates (*networks[c]);
 
         for (int c = 0; c < NumChannels; ++c)
             outputs[c] = updateState (*networks[c], *networks[0]);
@@ -71,12 +77,14 @@ private:
         (recurrentPass<Pass * columnsPerPass> (networks, x0, x1), ...);
     }
 
-    /** The recurrent sums of a run of columns, then bias, input term and activation. */
+    /** The recurrent sums of a run of columns, to which bias and input term are added; the
+        pre-activations wait in the gate scratch.
+    */
     template <int FirstColumn>
     static void recurrentPass (Network* const* networks, const Register* x0, const Register* x1) noexcept
     {
         const Network& weights = *networks[0];
-        Register sums[NumChannels][columnsPerPass];
+        Register sums[channelCount][static_cast<std::size_t> (columnsPerPass)];
 
         for (auto& channelSums : sums)
             for (auto& sum : channelSums)
@@ -84,7 +92,7 @@ private:
 
         for (int j = 0; j < hiddenSize; ++j)
         {
-            Register hj[NumChannels];
+            Register hj[channelCount];
 
             for (int c = 0; c < NumChannels; ++c)
                 hj[c] = Floats::broadcast (networks[c]->h + j);
@@ -115,19 +123,36 @@ private:
                     inputTerm = Floats::add (inputTerm, Floats::mul (Floats::load (weights.W[gate][NumInputs - 1] + offset), x1[c]));
 
                 const auto a = Floats::add (Floats::add (sums[c][col], Floats::load (weights.b[gate] + offset)), inputTerm);
-                const auto activated = gate == Network::candidateGate ? LstmActivations::tanh<Floats> (a)
-                                                                      : LstmActivations::sigmoid<Floats> (a);
-                Floats::store (networks[c]->z[gate] + offset, activated);
+                Floats::store (networks[c]->z[gate] + offset, a);
             }
         }
     }
 
-    static const float* weightsOf (const float (&recurrent)[Network::numGates][hiddenSize][hiddenSize], int column, int j) noexcept
+    /** Every gate's sigmoid or tanh, in place. Done once all pre-activations are ready, so that
+        the activations' long chains of dependent operations run side by side.
+    */
+    static void activateGates (Network& net) noexcept
+    {
+#pragma GCC unroll 10
+        for (int q = 0; q < groups; ++q)
+        {
+            for (const int gate : { Network::forgetGate, Network::inputGate, Network::outputGate })
+            {
+                float* const z = net.z[gate] + width * q;
+                Floats::store (z, LstmActivations::sigmoid<Floats> (Floats::load (z)));
+            }
+
+            float* const z = net.z[Network::candidateGate] + width * q;
+            Floats::store (z, LstmActivations::tanh<Floats> (Floats::load (z)));
+        }
+    }
+
+    static const float* weightsOf (const decltype (Network::U)& recurrent, int column, int j) noexcept
     {
         return recurrent[column / groups][j] + width * (column % groups);
     }
 
-    /** Cell and hidden state from the gates, then the dense output. */
+    /** Cell and hidden state from the activated gates, then the dense output. */
     static float updateState (Network& net, const Network& weights) noexcept
     {
         auto dense = _mm_setzero_ps();
