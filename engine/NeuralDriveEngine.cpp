@@ -156,8 +156,10 @@ void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const int modelChannels = std::min (numChannels, 2);
 
-    for (int channel = 0; channel < modelChannels; ++channel)
-        filters[channel].processBeforeModel (channels[channel], numSamples);
+    if (modelChannels == 2)
+        ChannelFilters::processBeforeModels (filters, channels, numSamples);
+    else if (modelChannels == 1)
+        filters[0].processBeforeModel (channels[0], numSamples);
 
     const bool isConditioned = conditioned.load();
 
@@ -174,8 +176,10 @@ void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
             juce::FloatVectorOperations::multiply (channels[channel], gain, numSamples);
     }
 
-    for (int channel = 0; channel < modelChannels; ++channel)
-        filters[channel].processAfterModel (channels[channel], numSamples);
+    if (modelChannels == 2)
+        ChannelFilters::processAfterModels (filters, channels, numSamples);
+    else if (modelChannels == 1)
+        filters[0].processAfterModel (channels[0], numSamples);
 
     runStageMachine (buffer);
 }
@@ -450,4 +454,28 @@ void NeuralDriveEngine::setModelIndex (int index) noexcept
     switchStage = static_cast<int> (SwitchStage::fadeOutStart);
     modelIndex = i;
     modelActive = true;
+}
+
+void NeuralDriveEngine::ChannelFilters::processBeforeModels (ChannelFilters* pair, float* const* channels, int numSamples) noexcept
+{
+    auto* left = channels[0];
+    auto* right = channels[1];
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        left[k] = pair[0].secondBeforeModel.processSample (0, pair[0].firstBeforeModel.processSample (0, left[k]));
+        right[k] = pair[1].secondBeforeModel.processSample (0, pair[1].firstBeforeModel.processSample (0, right[k]));
+    }
+}
+
+void NeuralDriveEngine::ChannelFilters::processAfterModels (ChannelFilters* pair, float* const* channels, int numSamples) noexcept
+{
+    auto* left = channels[0];
+    auto* right = channels[1];
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        left[k] = pair[0].secondAfterModel.processSample (0, pair[0].firstAfterModel.processSample (0, left[k]));
+        right[k] = pair[1].secondAfterModel.processSample (0, pair[1].firstAfterModel.processSample (0, right[k]));
+    }
 }
