@@ -15,6 +15,28 @@ constexpr float crossfadeStep = 0.001953125f; // 1 / 512
 constexpr float highPassCutoff = 10.0f;
 constexpr float highPassResonance = 0.7071f;
 
+/** Replaces every sample of the model channels (one or two) with step (channel, sample). Two
+    channels go sample by sample in one loop, so that their chains of dependent operations overlap;
+    each channel's result is the same as on its own.
+*/
+template <typename Step>
+void forEachModelSample (float* const* channels, int modelChannels, int numSamples, Step step) noexcept
+{
+    if (modelChannels == 2)
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            channels[0][k] = step (0, channels[0][k]);
+            channels[1][k] = step (1, channels[1][k]);
+        }
+    }
+    else if (modelChannels == 1)
+    {
+        for (int k = 0; k < numSamples; ++k)
+            channels[0][k] = step (0, channels[0][k]);
+    }
+}
+
 /** Every sample of every channel x (start + k * (end - start) / n), k the sample index. */
 void applyGainRamp (juce::AudioBuffer<float>& buffer, float start, float end) noexcept
 {
@@ -156,10 +178,8 @@ void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const int modelChannels = std::min (numChannels, 2);
 
-    if (modelChannels == 2)
-        ChannelFilters::processBeforeModels (filters, channels, numSamples);
-    else if (modelChannels == 1)
-        filters[0].processBeforeModel (channels[0], numSamples);
+    forEachModelSample (channels, modelChannels, numSamples,
+                        [this] (int channel, float x) { return filters[channel].processBeforeModel (x); });
 
     const bool isConditioned = conditioned.load();
 
@@ -176,10 +196,8 @@ void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
             juce::FloatVectorOperations::multiply (channels[channel], gain, numSamples);
     }
 
-    if (modelChannels == 2)
-        ChannelFilters::processAfterModels (filters, channels, numSamples);
-    else if (modelChannels == 1)
-        filters[0].processAfterModel (channels[0], numSamples);
+    forEachModelSample (channels, modelChannels, numSamples,
+                        [this] (int channel, float x) { return filters[channel].processAfterModel (x); });
 
     runStageMachine (buffer);
 }
@@ -414,16 +432,14 @@ void NeuralDriveEngine::ChannelFilters::reset() noexcept
         filter->reset();
 }
 
-void NeuralDriveEngine::ChannelFilters::processBeforeModel (float* samples, int numSamples) noexcept
+float NeuralDriveEngine::ChannelFilters::processBeforeModel (float x) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
-        samples[k] = secondBeforeModel.processSample (0, firstBeforeModel.processSample (0, samples[k]));
+    return secondBeforeModel.processSample (0, firstBeforeModel.processSample (0, x));
 }
 
-void NeuralDriveEngine::ChannelFilters::processAfterModel (float* samples, int numSamples) noexcept
+float NeuralDriveEngine::ChannelFilters::processAfterModel (float x) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
-        samples[k] = secondAfterModel.processSample (0, firstAfterModel.processSample (0, samples[k]));
+    return secondAfterModel.processSample (0, firstAfterModel.processSample (0, x));
 }
 
 void NeuralDriveEngine::setDrive (float newDrive) noexcept
@@ -454,28 +470,4 @@ void NeuralDriveEngine::setModelIndex (int index) noexcept
     switchStage = static_cast<int> (SwitchStage::fadeOutStart);
     modelIndex = i;
     modelActive = true;
-}
-
-void NeuralDriveEngine::ChannelFilters::processBeforeModels (ChannelFilters* pair, float* const* channels, int numSamples) noexcept
-{
-    auto* left = channels[0];
-    auto* right = channels[1];
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        left[k] = pair[0].secondBeforeModel.processSample (0, pair[0].firstBeforeModel.processSample (0, left[k]));
-        right[k] = pair[1].secondBeforeModel.processSample (0, pair[1].firstBeforeModel.processSample (0, right[k]));
-    }
-}
-
-void NeuralDriveEngine::ChannelFilters::processAfterModels (ChannelFilters* pair, float* const* channels, int numSamples) noexcept
-{
-    auto* left = channels[0];
-    auto* right = channels[1];
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        left[k] = pair[0].secondAfterModel.processSample (0, pair[0].firstAfterModel.processSample (0, left[k]));
-        right[k] = pair[1].secondAfterModel.processSample (0, pair[1].firstAfterModel.processSample (0, right[k]));
-    }
 }

@@ -73,14 +73,8 @@ public:
     {
         void prepare (const juce::dsp::ProcessSpec& spec);
         void reset() noexcept;
-        void processBeforeModel (float* samples, int numSamples) noexcept;
-        void processAfterModel (float* samples, int numSamples) noexcept;
-
-        /** Both channels' filters sample by sample in one loop, so that the two channels' chains
-            of dependent operations overlap; each channel's result is the same as on its own.
-        */
-        static void processBeforeModels (ChannelFilters* pair, float* const* channels, int numSamples) noexcept;
-        static void processAfterModels (ChannelFilters* pair, float* const* channels, int numSamples) noexcept;
+        float processBeforeModel (float x) noexcept;
+        float processAfterModel (float x) noexcept;
 
         juce::dsp::StateVariableTPTFilter<float> firstBeforeModel, secondBeforeModel, firstAfterModel, secondAfterModel;
     };
