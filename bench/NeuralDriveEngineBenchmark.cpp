@@ -1,5 +1,6 @@
-// Cost of the saturation core: the engine on a stereo block, and one bare LSTM step on each of
-// the two vector paths.
+// Cost of the saturation core: the engine on a stereo block, one bare LSTM step on each of the
+// two vector paths (the one-channel 256-bit step is the yardstick for the engine's figure), and
+// the step that advances both channels' instances of one model in one pass.
 
 #include "engine/NeuralDriveEngine.h"
 
