@@ -224,8 +224,9 @@ TEST (LstmStereoStep, BlockPairEqualsTwoBlocks)
             singleRight->runBlock (expectedRight.data(), lengths[b], c.conditioned, targets[b]);
             LstmModel::runBlockPair (*models.left, *models.right, left.data(), right.data(), lengths[b], c.conditioned, targets[b]);
 
-            EXPECT_EQ (std::memcmp (left.data(), expectedLeft.data(), left.size() * sizeof (float)), 0) << b;
-            EXPECT_EQ (std::memcmp (right.data(), expectedRight.data(), right.size() * sizeof (float)), 0) << b;
+            // An empty block's data() may be null, which memcmp must not see.
+            EXPECT_TRUE (left.empty() || std::memcmp (left.data(), expectedLeft.data(), left.size() * sizeof (float)) == 0) << b;
+            EXPECT_TRUE (right.empty() || std::memcmp (right.data(), expectedRight.data(), right.size() * sizeof (float)) == 0) << b;
             EXPECT_TRUE (sameState (models.left->network2, singleLeft->network2) && sameState (models.right->network2, singleRight->network2));
             EXPECT_TRUE (sameState (models.left->network1, singleLeft->network1) && sameState (models.right->network1, singleRight->network1));
             EXPECT_EQ (models.right->conditioningRamping, singleRight->conditioningRamping);
