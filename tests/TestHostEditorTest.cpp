@@ -162,6 +162,8 @@ TEST_F (TestHostEditorTest, RefusesWhatItCannotDo)
     const juce::StringArray cases[] = {
         { "editor", folder.getChildFile ("missing.vst3").getFullPathName(), picture.getFullPathName() },
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--set", "noSuchParameter=1" },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--load-state",
+          folder.getChildFile ("missing.state").getFullPathName() },
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--wait" },
         { "editor", bundle.getFullPathName() },
     };
