@@ -4,6 +4,7 @@
 
 #include "presets/FavoritesManager.h"
 #include "presets/ModernPresetSelector.h"
+#include "tests/WindowDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,25 +22,8 @@ const juce::Rectangle<int> barDesignArea { 1090, 70, 815, 160 };
 const juce::Point<int> editorPosition { 40, 30 };
 const juce::Point<int> restingPointer { 1270, 1010 };
 
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (10);
-    }
-
-    return true;
-}
+using WindowDriver::pump;
+using WindowDriver::waitUntil;
 
 /** Stands in for the plug-in window: the bar sits in a holder at its design
     rectangle, scaled like every child of the editor, and dims the whole window. */
@@ -128,17 +112,9 @@ void click (juce::Component& window, juce::Point<int> screen)
     sendMouse (window, screen, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
 
     if (target != nullptr && target->getPeer() != nullptr)
-    {
         sendMouse (*target, screen, {});
-        return;
-    }
-
-    // The release then reaches whatever window lies below; without one the
-    // framework would take the button as still held.
-    juce::Component below;
-    below.setBounds (screen.x - 5, screen.y - 5, 10, 10);
-    below.addToDesktop (0);
-    sendMouse (below, screen, {});
+    else
+        WindowDriver::releaseWhereAWindowWent (screen);
 }
 
 void wheel (juce::Component& window, juce::Point<int> screen, float deltaY)
