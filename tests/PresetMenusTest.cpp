@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -759,26 +760,22 @@ TEST_F (PresetMenus, APressOutsideClosesTheMenuAndAPressOnTheBarDoesNot)
     bar().overlayParent = nullptr; // no veil, so that presses reach the bar itself
     openMenu ({ makeRow ("Alpha", 2, 0), makeRow ("Beta", 2, 2) });
 
-    // A press that begins on the bar and is dragged out, held over several ticks.
-    const auto onBar = bar().getScreenBounds().getCentre();
+    // A press that begins on the bar or on a row of the menu and is dragged out,
+    // held over several ticks, leaves the menu open.
     const auto outside = outsideEverything();
-    xdotool ("mousemove " + juce::String (onBar.x) + " " + juce::String (onBar.y) + " mousedown 1");
-    pump (150);
-    xdotool ("mousemove " + juce::String (outside.x) + " " + juce::String (outside.y));
-    pump (200);
-    xdotool ("mouseup 1");
-    pump (100);
-    EXPECT_TRUE (menu().isVisible()) << "a press that began on the bar closed the menu";
+    const auto at = [] (juce::Point<int> p) { return juce::String (p.x) + " " + juce::String (p.y); };
 
-    // The same from a row of the menu.
-    const auto onRow = rowCentre (1);
-    xdotool ("mousemove " + juce::String (onRow.x) + " " + juce::String (onRow.y) + " mousedown 1");
-    pump (150);
-    xdotool ("mousemove " + juce::String (outside.x) + " " + juce::String (outside.y));
-    pump (200);
-    xdotool ("mouseup 1");
-    pump (100);
-    EXPECT_TRUE (menu().isVisible()) << "a press that began on the menu closed it";
+    for (const auto& [where, start] : { std::pair { "bar", bar().getScreenBounds().getCentre() },
+                                        std::pair { "menu", rowCentre (1) } })
+    {
+        xdotool ("mousemove " + at (start) + " mousedown 1");
+        pump (150);
+        xdotool ("mousemove " + at (outside));
+        pump (200);
+        xdotool ("mouseup 1");
+        pump (100);
+        EXPECT_TRUE (menu().isVisible()) << "a press that began on the " << where << " closed the menu";
+    }
 
     // A new press on no window of this plug-in closes the menu within a few ticks.
     xdotool ("mousedown 1");
@@ -786,7 +783,7 @@ TEST_F (PresetMenus, APressOutsideClosesTheMenuAndAPressOnTheBarDoesNot)
     xdotool ("mouseup 1");
     EXPECT_FALSE (list().isOnDesktop());
 
-    xdotool ("mousemove " + juce::String (restingPointer.x) + " " + juce::String (restingPointer.y));
+    xdotool ("mousemove " + at (restingPointer));
 }
 
 //==============================================================================
