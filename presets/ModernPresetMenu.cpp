@@ -13,7 +13,6 @@ namespace
     const juce::Colour headerColour { 21, 21, 21 };
     const juce::Colour highlightEndColour { 37, 37, 37 };
 
-    const juce::String favoritesRowName { "Favorites" };
     const juce::String headingText { "CATEGORIES" };
 
     constexpr float cornerSize = 8.0f;
@@ -505,7 +504,7 @@ void ModernPresetMenu::paint (juce::Graphics& g)
             }
         }
 
-        if (row.name == favoritesRowName)
+        if (row.name == PresetCategory::favoritesName)
         {
             g.setColour (heartColour.withAlpha (active ? 1.0f : 0.85f));
             g.fillPath (favoritesHeart (tf + 19.0f));
