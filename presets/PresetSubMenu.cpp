@@ -321,8 +321,11 @@ bool PresetSubMenu::keyPressed (const juce::KeyPress& key)
 
     if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::downKey))
     {
+        // Up with nothing selected or hovered selects the first item without moving: that shows too.
         if (PresetMenuParts::moveSelection (selectedIndex, hoveredIndex, n, key.isKeyCode (juce::KeyPress::downKey)))
             ensureItemVisible (selectedIndex);
+        else
+            repaint();
 
         return true;
     }
