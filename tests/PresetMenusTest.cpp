@@ -4,6 +4,7 @@
 
 #include "presets/FavoritesManager.h"
 #include "presets/ModernPresetSelector.h"
+#include "tests/WindowDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -21,25 +23,8 @@ const juce::Rectangle<int> barDesignArea { 1090, 70, 815, 160 };
 const juce::Point<int> editorPosition { 40, 30 };
 const juce::Point<int> restingPointer { 1270, 1010 };
 
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (10);
-    }
-
-    return true;
-}
+using WindowDriver::pump;
+using WindowDriver::waitUntil;
 
 /** Stands in for the plug-in window: the bar sits in a holder at its design
     rectangle, scaled like every child of the editor, and dims the whole window. */
@@ -128,17 +113,9 @@ void click (juce::Component& window, juce::Point<int> screen)
     sendMouse (window, screen, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
 
     if (target != nullptr && target->getPeer() != nullptr)
-    {
         sendMouse (*target, screen, {});
-        return;
-    }
-
-    // The release then reaches whatever window lies below; without one the
-    // framework would take the button as still held.
-    juce::Component below;
-    below.setBounds (screen.x - 5, screen.y - 5, 10, 10);
-    below.addToDesktop (0);
-    sendMouse (below, screen, {});
+    else
+        WindowDriver::releaseWhereAWindowWent (screen);
 }
 
 void wheel (juce::Component& window, juce::Point<int> screen, float deltaY)
@@ -783,26 +760,22 @@ TEST_F (PresetMenus, APressOutsideClosesTheMenuAndAPressOnTheBarDoesNot)
     bar().overlayParent = nullptr; // no veil, so that presses reach the bar itself
     openMenu ({ makeRow ("Alpha", 2, 0), makeRow ("Beta", 2, 2) });
 
-    // A press that begins on the bar and is dragged out, held over several ticks.
-    const auto onBar = bar().getScreenBounds().getCentre();
+    // A press that begins on the bar or on a row of the menu and is dragged out,
+    // held over several ticks, leaves the menu open.
     const auto outside = outsideEverything();
-    xdotool ("mousemove " + juce::String (onBar.x) + " " + juce::String (onBar.y) + " mousedown 1");
-    pump (150);
-    xdotool ("mousemove " + juce::String (outside.x) + " " + juce::String (outside.y));
-    pump (200);
-    xdotool ("mouseup 1");
-    pump (100);
-    EXPECT_TRUE (menu().isVisible()) << "a press that began on the bar closed the menu";
+    const auto at = [] (juce::Point<int> p) { return juce::String (p.x) + " " + juce::String (p.y); };
 
-    // The same from a row of the menu.
-    const auto onRow = rowCentre (1);
-    xdotool ("mousemove " + juce::String (onRow.x) + " " + juce::String (onRow.y) + " mousedown 1");
-    pump (150);
-    xdotool ("mousemove " + juce::String (outside.x) + " " + juce::String (outside.y));
-    pump (200);
-    xdotool ("mouseup 1");
-    pump (100);
-    EXPECT_TRUE (menu().isVisible()) << "a press that began on the menu closed it";
+    for (const auto& [where, start] : { std::pair { "bar", bar().getScreenBounds().getCentre() },
+                                        std::pair { "menu", rowCentre (1) } })
+    {
+        xdotool ("mousemove " + at (start) + " mousedown 1");
+        pump (150);
+        xdotool ("mousemove " + at (outside));
+        pump (200);
+        xdotool ("mouseup 1");
+        pump (100);
+        EXPECT_TRUE (menu().isVisible()) << "a press that began on the " << where << " closed the menu";
+    }
 
     // A new press on no window of this plug-in closes the menu within a few ticks.
     xdotool ("mousedown 1");
@@ -810,7 +783,7 @@ TEST_F (PresetMenus, APressOutsideClosesTheMenuAndAPressOnTheBarDoesNot)
     xdotool ("mouseup 1");
     EXPECT_FALSE (list().isOnDesktop());
 
-    xdotool ("mousemove " + juce::String (restingPointer.x) + " " + juce::String (restingPointer.y));
+    xdotool ("mousemove " + at (restingPointer));
 }
 
 //==============================================================================
