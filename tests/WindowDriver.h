@@ -9,11 +9,13 @@
 
 namespace WindowDriver
 {
-/** Event times far enough apart that no two presses make a double click. */
-inline juce::int64 nextEventTime()
+/** The time of the next synthetic event. A press that starts a gesture comes a second
+    after the last event, so that no two gestures make a double click; any other event
+    comes 20 ms after the last. */
+inline juce::int64 nextEventTime (bool startsGesture)
 {
     static juce::int64 time = juce::Time::currentTimeMillis();
-    time += 1000;
+    time += startsGesture ? 1000 : 20;
     return time;
 }
 
@@ -31,27 +33,50 @@ inline juce::Point<float> inPeer (juce::Component& component, juce::Point<int> l
     return peerComponent.getLocalPoint (&component, local).toFloat();
 }
 
-/** Sends one mouse event through the window's peer. The display's pointer is moved there
-    first, since the framework reads the live pointer position for hover and window drags. */
-inline void mouseEvent (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods)
+/** Sends one mouse event through the window's peer, at a point in the component's coordinates.
+    The display's pointer is moved there first, since the framework reads the live pointer
+    position for hover and window drags, and the display's own events for the move then agree
+    with this one. The modifiers (buttons and keys) become the framework's current ones, as the
+    window system reports them with each event. */
+inline void mouseEvent (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods,
+                        bool startsGesture = false)
 {
     auto& peer = peerOf (component);
     const auto position = inPeer (component, local);
     juce::Desktop::setMousePosition (peer.localToGlobal (position).roundToInt());
+    juce::ModifierKeys::currentModifiers = mods;
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                           juce::MouseInputSource::defaultPressure, 0.0f, nextEventTime());
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           nextEventTime (startsGesture));
 }
 
-inline void moveMouse (juce::Component& component, juce::Point<int> local)
+inline void moveMouse (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
 {
-    mouseEvent (component, local, {});
+    mouseEvent (component, local, mods.withoutMouseButtons());
 }
 
-inline void click (juce::Component& component, juce::Point<int> local)
+/** A left-button press that starts a new gesture: it never counts as a double click. */
+inline void press (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
 {
-    moveMouse (component, local);
-    mouseEvent (component, local, juce::ModifierKeys::leftButtonModifier);
-    mouseEvent (component, local, {});
+    mouseEvent (component, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier), true);
+}
+
+/** Moves the pointer with the left button held. */
+inline void dragTo (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
+{
+    mouseEvent (component, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+}
+
+inline void release (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
+{
+    mouseEvent (component, local, mods.withoutMouseButtons());
+}
+
+inline void click (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
+{
+    moveMouse (component, local, mods);
+    press (component, local, mods);
+    release (component, local, mods);
 }
 
 inline void click (juce::Component& component)
@@ -59,13 +84,43 @@ inline void click (juce::Component& component)
     click (component, component.getLocalBounds().getCentre());
 }
 
+/** Two clicks in quick succession: the second press has a click count of 2. Ends with
+    the second press still held. */
+inline void doubleClickPress (juce::Component& component, juce::Point<int> local)
+{
+    click (component, local);
+    mouseEvent (component, local, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+}
+
 /** Press at `from`, one drag event at `to`, release there; both points in the component's coordinates. */
 inline void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to)
 {
     moveMouse (component, from);
-    mouseEvent (component, from, juce::ModifierKeys::leftButtonModifier);
-    mouseEvent (component, to, juce::ModifierKeys::leftButtonModifier);
-    mouseEvent (component, to, {});
+    press (component, from);
+    dragTo (component, to);
+    release (component, to);
+}
+
+/** Takes the pointer off the component's window, so that no hover carries over. */
+inline void moveAway (juce::Component& anyInWindow)
+{
+    moveMouse (peerOf (anyInWindow).getComponent(), { -50, -50 });
+}
+
+/** Pumps the message loop for the given time, so that timers and deferred steps run. */
+inline void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Puts the display's pointer at the point and lets the display's own events for the move
+    arrive before the framework hears of it, for code that asks where the pointer is rather
+    than following events. */
+inline void pointAt (juce::Component& component, juce::Point<int> local)
+{
+    juce::Desktop::setMousePosition (component.localPointToGlobal (local));
+    pump (100);
+    moveMouse (component, local);
 }
 
 inline bool pressKey (juce::Component& anyInWindow, const juce::KeyPress& key)
@@ -110,12 +165,6 @@ inline juce::Label* findLabel (juce::Component& root, const juce::String& text)
             return label;
 
     return nullptr;
-}
-
-/** Pumps the message loop for the given time, so that timers and deferred steps run. */
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 /** Writes the image as a PNG into the folder named by ZELVARON_SNAPSHOT_DIR, when it is set. */
