@@ -192,6 +192,11 @@ public:
     TestWindow (juce::Rectangle<int> screenBounds, juce::Colour fill = juce::Colour (0xff607080))
         : colour (fill)
     {
+        // The display's pointer may still stand where an earlier test left it; a window
+        // appearing under it would hear of a hover that no test step made.
+        juce::Desktop::setMousePosition (juce::Point<int> (juce::jmax (0, screenBounds.getX() - 50),
+                                                           juce::jmax (0, screenBounds.getY() - 50)));
+
         setOpaque (true);
         setWantsKeyboardFocus (true);
         setBounds (screenBounds);
