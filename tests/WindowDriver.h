@@ -9,9 +9,9 @@
 
 namespace WindowDriver
 {
-/** The time of the next synthetic event. A press that starts a gesture comes a second
-    after the last event, so that no two gestures make a double click; any other event
-    comes 20 ms after the last. */
+/** The time of the next synthetic event: 20 ms after the last one, or a second after it
+    for a press that starts a new gesture, so that no two presses make a double click
+    unless they are meant to. */
 inline juce::int64 nextEventTime (bool startsGesture)
 {
     static juce::int64 time = juce::Time::currentTimeMillis();
@@ -37,10 +37,15 @@ inline juce::Point<float> inPeer (juce::Component& component, juce::Point<int> l
     The display's pointer is moved there first, since the framework reads the live pointer
     position for hover and window drags, and the display's own events for the move then agree
     with this one. The modifiers (buttons and keys) become the framework's current ones, as the
-    window system reports them with each event. */
+    window system reports them with each event. A press after a release starts a new gesture
+    unless it is the second click of a double click. */
 inline void mouseEvent (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods,
-                        bool startsGesture = false)
+                        bool secondClick = false)
 {
+    static juce::ModifierKeys lastMods;
+    const auto startsGesture = mods.isAnyMouseButtonDown() && ! lastMods.isAnyMouseButtonDown() && ! secondClick;
+    lastMods = mods;
+
     auto& peer = peerOf (component);
     const auto position = inPeer (component, local);
     juce::Desktop::setMousePosition (peer.localToGlobal (position).roundToInt());
@@ -58,7 +63,7 @@ inline void moveMouse (juce::Component& component, juce::Point<int> local, juce:
 /** A left-button press that starts a new gesture: it never counts as a double click. */
 inline void press (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
 {
-    mouseEvent (component, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier), true);
+    mouseEvent (component, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
 }
 
 /** Moves the pointer with the left button held. */
@@ -89,7 +94,7 @@ inline void click (juce::Component& component)
 inline void doubleClickPress (juce::Component& component, juce::Point<int> local)
 {
     click (component, local);
-    mouseEvent (component, local, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    mouseEvent (component, local, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), true);
 }
 
 /** Press at `from`, one drag event at `to`, release there; both points in the component's coordinates. */
