@@ -401,6 +401,7 @@ TEST (ValueBubble, IsShownWhileDraggingAndRemovedAfterTheRelease)
     auto& window = fixture.window;
     const auto childrenBefore = window.getNumChildComponents();
 
+    settlePointer (window, fixture.centre());
     moveMouse (window, fixture.centre());
     press (window, fixture.centre());
 
@@ -459,6 +460,7 @@ TEST (ValueBubble, AKnobDestroyedBeforeTheDelayedRemovalIsLeftAlone)
     // A knob made at once in its place (often at the same address) and pressed
     // keeps its bubble when the old knob's removal comes due.
     fixture.makeKnob();
+    settlePointer (window, fixture.centre());
     press (window, fixture.centre());
     pump (400);
 

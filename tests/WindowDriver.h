@@ -55,6 +55,42 @@ inline void mouseEvent (juce::Component& component, juce::Point<int> local, juce
                            nextEventTime (startsGesture));
 }
 
+/** Puts the display's pointer at a point of the component and runs the message loop (at most
+    200 ms) until the framework has taken in the display's own event for the move. Use it before
+    a press that stays held while the message loop runs: the press then finds the pointer where
+    it is pressed and no event of the display's left over from earlier moves. Such an event,
+    arriving while the press is held, can make the framework look at the real buttons (none are
+    down, once anything has asked the framework for the live modifier keys) and end the press. */
+inline void settlePointer (juce::Component& component, juce::Point<int> local)
+{
+    struct MoveWatcher : public juce::MouseListener
+    {
+        void mouseMove (const juce::MouseEvent& e) override { note (e); }
+        void mouseEnter (const juce::MouseEvent& e) override { note (e); }
+        void note (const juce::MouseEvent& e) { seen = seen || e.getScreenPosition() == target; }
+
+        juce::Point<int> target;
+        bool seen = false;
+    };
+
+    auto& peer = peerOf (component);
+    MoveWatcher watcher;
+    watcher.target = peer.localToGlobal (inPeer (component, local)).roundToInt();
+
+    // A warp to where the pointer already is makes no event: step off by a pixel first.
+    juce::Desktop::setMousePosition (watcher.target + juce::Point<int> (1, 0));
+    juce::Desktop::getInstance().addGlobalMouseListener (&watcher);
+    juce::Desktop::setMousePosition (watcher.target);
+    juce::Desktop::getMousePosition(); // a round trip: the display has made its events
+
+    const auto end = juce::Time::getMillisecondCounter() + 200;
+
+    while (! watcher.seen && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    juce::Desktop::getInstance().removeGlobalMouseListener (&watcher);
+}
+
 inline void moveMouse (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
 {
     mouseEvent (component, local, mods.withoutMouseButtons());
