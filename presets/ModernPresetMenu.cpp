@@ -49,7 +49,9 @@ namespace
 
 ModernPresetMenu::ModernPresetMenu()
     : subMenu (std::make_unique<PresetSubMenu>()),
-      font (juce::Typeface::createSystemTypefaceFor (juce::Font()))
+      // The platform's own sans-serif face; asked for by its placeholder name, the
+      // framework's Linux fonts would find no face at all.
+      font (juce::Font::getDefaultTypefaceForFont (juce::Font()))
 {
     setInterceptsMouseClicks (true, true);
     setAlwaysOnTop (true);

@@ -41,8 +41,9 @@ namespace
     }
 }
 
+// The platform's own sans-serif face, as the category menu takes it.
 PresetSubMenu::PresetSubMenu()
-    : font (juce::Font (juce::Typeface::createSystemTypefaceFor (juce::Font())).withExtraKerningFactor (0.08f))
+    : font (juce::Font (juce::Font::getDefaultTypefaceForFont (juce::Font())).withExtraKerningFactor (0.08f))
 {
     setInterceptsMouseClicks (true, true);
     setAlwaysOnTop (true);

@@ -1,5 +1,7 @@
 #include "processor/ZelvaronAudioProcessor.h"
 
+#include "editor/ZelvaronAudioProcessorEditor.h"
+
 #include "dsp/FilterSetup.h"
 #include "dsp/RampTarget.h"
 #include "processor/ParameterLayout.h"
@@ -69,7 +71,7 @@ bool ZelvaronAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* ZelvaronAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZelvaronAudioProcessorEditor (*this);
 }
 
 bool ZelvaronAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -56,9 +56,20 @@ struct TestEditor : public juce::Component
         bar.overlayParent = this;
     }
 
-    void paint (juce::Graphics& g) override { g.fillAll (baseColour); }
+    void paint (juce::Graphics& g) override
+    {
+        if (backdrop.isValid())
+            g.drawImage (backdrop, getLocalBounds().toFloat());
+        else
+            g.fillAll (baseColour);
+    }
 
     static inline const juce::Colour baseColour { 0xff5a6470 };
+
+    /** A picture of the real window (the art generator's composite) named by
+        ZELVARON_MENU_BACKDROP, drawn instead of the plain colour when given. */
+    const juce::Image backdrop = juce::ImageFileFormat::loadFrom (
+        juce::File (juce::SystemStats::getEnvironmentVariable ("ZELVARON_MENU_BACKDROP", "/nonexistent")));
     juce::Component holder;
     ModernPresetSelector bar;
 };
@@ -199,7 +210,9 @@ protected:
         ASSERT_TRUE (waitUntil ([this] { return bar().menu != nullptr && menu().isShowing(); }));
 
         if (currentId >= 0)
+        {
             ASSERT_TRUE (waitUntil ([this] { return list().isShowing(); }));
+        }
 
         pump (40);
     }
@@ -484,6 +497,47 @@ TEST_F (PresetMenus, ClicksOnTheVeilTheHeaderOrBelowTheRowsCloseTheMenu)
         EXPECT_TRUE (menuIsClosed());
         EXPECT_FALSE (list().isOnDesktop());
     }
+}
+
+void keepPicture (const juce::Image& picture, const juce::String& name);
+
+TEST (PresetSelectorBar, DrawsTheNameAndTheChevronInTheirPlaces)
+{
+    ModernPresetSelector bar;
+    bar.setSize (barDesignArea.getWidth(), barDesignArea.getHeight());
+    EXPECT_EQ (bar.displayText, "Init");
+    bar.displayText = juce::String::repeatedString ("Warm Tape Bass ", 6);
+
+    const auto picture = bar.createComponentSnapshot (bar.getLocalBounds());
+    keepPicture (picture, "preset-bar.png");
+    const juce::Colour background (30, 30, 30);
+    const auto w = bar.getWidth(), h = bar.getHeight();
+    const juce::Rectangle<int> chevron (w - 95, h / 2 - 6, 40, 12);
+
+    // Nothing is drawn left of the text area nor right of the chevron's box (the text
+    // area, 40 to w - 30, runs on under the chevron by design); a name too wide is cut
+    // with an ellipsis that reaches the chevron.
+    int strays = 0, chevronLit = 0, nearTextEnd = 0;
+
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            if (picture.getPixelAt (x, y) == background)
+                continue;
+
+            if (x < 38 || x >= chevron.getRight() + 2)
+                ++strays;
+            else if (chevron.contains (x, y))
+                ++chevronLit;
+            else if (x >= chevron.getX() - 40)
+                ++nearTextEnd;
+        }
+    }
+
+    EXPECT_EQ (strays, 0);
+    EXPECT_GT (chevronLit, 40);
+    EXPECT_GT (nearTextEnd, 0) << "a name too wide fills the text area up to its ellipsis";
 }
 
 TEST_F (PresetMenus, ReopeningReusesTheMenuAndAnnouncesItOnce)
@@ -871,6 +925,7 @@ TEST_F (PresetMenusWithFiles, TheOpenMenuIsDrawnAsDesigned)
     openEditor();
     connectFavourites();
     bar().displayText = "Bass";
+    const auto undimmed = editor->createComponentSnapshot (editor->getLocalBounds()).getPixelAt (5, 5);
     openMenu (model(), 2);
 
     ASSERT_EQ (menu().openRow, 0) << "a current favourite opens the Favorites row";
@@ -889,8 +944,8 @@ TEST_F (PresetMenusWithFiles, TheOpenMenuIsDrawnAsDesigned)
     EXPECT_EQ (picture.getPixelAt (menuAt.x + 1, menuAt.y + 36 + 2 * 38 + 19), accent) << "open row's strip";
     EXPECT_EQ (picture.getPixelAt (listAt.x + 1, listAt.y + 7 + 32 + 16), accent) << "current item's strip";
     EXPECT_EQ (picture.getPixelAt (menuAt.x + 100, menuAt.y + 2), juce::Colour (21, 21, 21)) << "menu header";
-    EXPECT_LT (picture.getPixelAt (origin.x + 5, origin.y + 5).getBrightness(),
-               TestEditor::baseColour.getBrightness() * 0.5f) << "the veil dims the editor";
+    EXPECT_LE (picture.getPixelAt (origin.x + 5, origin.y + 5).getBrightness(),
+               undimmed.getBrightness() * 0.5f + 0.01f) << "the veil dims the editor";
 
     // The dot field and everything else come out the same at every paint.
     const auto again = pictureOfTheOpenMenu (*editor, menu(), list());

@@ -27,47 +27,49 @@ namespace
 
     // Stand-ins for the header and footer controls the editor draws itself,
     // so the panel can be judged in its setting.
-    void drawBandControls (juce::Graphics& g)
+    void drawBandControls (juce::Graphics& g, juce::Rectangle<int> bypassButton)
     {
         g.setFont (ArtFonts::bold (51.0f));
 
-        for (auto [text, x] : { std::pair<const char*, int> { "MIX", 180 }, { "HPF", 450 }, { "LPF", 720 } })
+        for (auto [text, label] : { std::pair<const char*, juce::Rectangle<int>> { "MIX", EditorLayout::mixLabel },
+                                    { "HPF", EditorLayout::hpfLabel }, { "LPF", EditorLayout::lpfLabel } })
         {
             g.setColour (juce::Colours::white.withAlpha (0.4f));
-            g.drawText (text, juce::Rectangle<int> (x, 120, 480, 60), juce::Justification::centred);
+            g.drawText (text, label, juce::Justification::centred);
             juce::Path arc;
-            arc.addCentredArc ((float) x + 240.0f, 150.0f, 90.0f, 90.0f, 0.0f, 1.2f * juce::MathConstants<float>::pi,
+            arc.addCentredArc ((float) label.getCentreX(), (float) label.getCentreY(), 90.0f, 90.0f, 0.0f, 1.2f * juce::MathConstants<float>::pi,
                                2.8f * juce::MathConstants<float>::pi, true);
             g.setColour (juce::Colours::white.withAlpha (0.08f));
             g.strokePath (arc, juce::PathStrokeType (24.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
 
         g.setColour (juce::Colour (0xff2a2a2a));
-        g.fillRoundedRectangle (juce::Rectangle<float> (1090.0f, 70.0f, 815.0f, 160.0f), 20.0f);
+        g.fillRoundedRectangle (EditorLayout::presetSelector.toFloat(), 20.0f);
         g.setColour (juce::Colours::white.withAlpha (0.8f));
         g.setFont (ArtFonts::regular (56.0f));
-        g.drawText ("Default", juce::Rectangle<int> (1090, 70, 815, 160), juce::Justification::centred);
+        g.drawText ("Default", EditorLayout::presetSelector, juce::Justification::centred);
 
-        int i = 0;
-
-        for (auto text : { "<", ">", "+", "-", "A", "B" })
+        for (auto [text, button] : { std::pair<const char*, juce::Rectangle<int>> { "<", EditorLayout::prevPresetButton },
+                                     { ">", EditorLayout::nextPresetButton }, { "+", EditorLayout::savePresetButton },
+                                     { "-", EditorLayout::deletePresetButton }, { "A", EditorLayout::abButtonA },
+                                     { "B", EditorLayout::abButtonB } })
         {
-            const int x = i < 4 ? 1915 + 130 * i : 2585 + 130 * (i - 4);
             g.setColour (juce::Colour (0xff2a2a2a));
-            g.fillRoundedRectangle (juce::Rectangle<float> ((float) x, 70.0f, 120.0f, 160.0f), 16.0f);
+            g.fillRoundedRectangle (button.toFloat(), 16.0f);
             g.setColour (juce::Colours::white);
             g.setFont (ArtFonts::bold (60.0f));
-            g.drawText (text, juce::Rectangle<int> (x, 70, 120, 160), juce::Justification::centred);
-            ++i;
+            g.drawText (text, button, juce::Justification::centred);
         }
 
-        g.setColour (juce::Colour (0xff2a2a2a));
-        g.fillRoundedRectangle (juce::Rectangle<float> (3125.0f, 105.0f, 262.0f, 40.0f), 3.0f);
-        g.fillRoundedRectangle (juce::Rectangle<float> (3125.0f, 155.0f, 262.0f, 40.0f), 3.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.4f));
-        g.setFont (ArtFonts::regular (50.0f));
-        g.drawText ("-60.0", juce::Rectangle<int> (3397, 105, 190, 40), juce::Justification::centredLeft);
-        g.drawText ("-60.0", juce::Rectangle<int> (3397, 155, 190, 40), juce::Justification::centredLeft);
+        for (auto meter : { EditorLayout::leftMeter, EditorLayout::rightMeter })
+        {
+            // The bar takes the meter's width less the 200-pixel readout.
+            g.setColour (juce::Colour (0xff2a2a2a));
+            g.fillRoundedRectangle (meter.withWidth (meter.getWidth() - 200).toFloat(), 3.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.4f));
+            g.setFont (ArtFonts::regular (50.0f));
+            g.drawText ("-60.0", meter.withTrimmedLeft (meter.getWidth() - 190), juce::Justification::centredLeft);
+        }
 
         g.setColour (juce::Colours::white);
         g.setFont (ArtFonts::regular (60.0f));
@@ -101,10 +103,8 @@ juce::Image CompositeRenderer::render (const std::function<juce::Image (const ju
     const auto logo = image ("logozelvaron.png");
     {
         // The footer logo at the editor's size and place.
-        const int m = 20;
-        const int h = (int) ((float) (footerHeight - 2 * m) * 0.5f);
-        const int w = (int) ((float) h * (float) logo.getWidth() / (float) logo.getHeight());
-        g.drawImage (logo, designWidth - (200 + m) - w, footerTop + m + 60, w, h, 0, 0, logo.getWidth(), logo.getHeight());
+        const auto box = EditorLayout::footerLogo (designWidth, designHeight, 1.0f, logo.getWidth(), logo.getHeight());
+        g.drawImage (logo, box.getX(), box.getY(), box.getWidth(), box.getHeight(), 0, 0, logo.getWidth(), logo.getHeight());
     }
 
     const auto spatialStrip = image ("Spatial_knob.png");
@@ -153,6 +153,6 @@ juce::Image CompositeRenderer::render (const std::function<juce::Image (const ju
         g.setOpacity (1.0f);
     }
 
-    drawBandControls (g);
+    drawBandControls (g, EditorLayout::bypassButton (logo.getWidth(), logo.getHeight()));
     return out;
 }

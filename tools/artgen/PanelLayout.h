@@ -1,38 +1,39 @@
 #pragma once
 
+#include "editor/EditorLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-// Where the editor puts every picture, in design pixels of the 3818 x 1835
-// window. The panel art is drawn around these rectangles, so a well, a scale or
-// a label lines up with the control that the editor places over it.
+// The art's own geometry around the editor's layout table: the panel art is
+// drawn around the editor's rectangles, so a well, a scale or a label lines up
+// with the control that the editor places over it.
 namespace PanelLayout
 {
-    constexpr int designWidth = 3818;
-    constexpr int designHeight = 1835;
-    constexpr int headerHeight = 300;
-    constexpr int footerHeight = 225;
-    constexpr int panelWidth = 3818;
-    constexpr int panelHeight = 1310;
+    using EditorLayout::designWidth;
+    using EditorLayout::designHeight;
+    using EditorLayout::headerHeight;
+    using EditorLayout::footerHeight;
+    constexpr int panelWidth = EditorLayout::backgroundWidth;
+    constexpr int panelHeight = EditorLayout::backgroundHeight;
 
-    // Control rectangles as the editor lays them out (window design pixels).
-    inline const juce::Rectangle<int> spatial     { 143, 574, 641, 168 };
-    inline const juce::Rectangle<int> input       { 278, 1094, 371, 379 };
-    inline const juce::Rectangle<int> drive       { 755, 660, 624, 608 };
-    inline const juce::Rectangle<int> tone        { 2446, 646, 634, 628 };
-    inline const juce::Rectangle<int> thrust      { 3057, 580, 644, 170 };
-    inline const juce::Rectangle<int> output      { 3177, 1104, 342, 358 };
-    inline const juce::Rectangle<int> modelA      { 840, 1306, 110, 123 };
-    inline const juce::Rectangle<int> modelB      { 1021, 1316, 106, 111 };
-    inline const juce::Rectangle<int> modelC      { 1184, 1315, 114, 109 };
-    inline const juce::Rectangle<int> pultec      { 2554, 1313, 111, 115 };
-    inline const juce::Rectangle<int> presence    { 2724, 1319, 105, 102 };
-    inline const juce::Rectangle<int> lofiWarm    { 2889, 1315, 109, 109 };
-    inline const juce::Rectangle<int> prePost     { 3224, 797, 248, 159 };
-    inline const juce::Rectangle<int> tube        { 1482, 509, 854, 870 };
-    inline const juce::Rectangle<int> about       { 57, 69, 243, 162 };
-    inline const juce::Rectangle<int> statusLine  { 410, 1620, 2743, 205 };
-    inline const juce::Rectangle<int> infoButton  { 190, 1682, 200, 80 };
-    inline const juce::Rectangle<int> bypassButton { 2970, 1682, 200, 80 };
+    // Short names for the editor's control rectangles (window design pixels).
+    inline const juce::Rectangle<int>& spatial = EditorLayout::spatialKnob;
+    inline const juce::Rectangle<int>& input = EditorLayout::inputKnob;
+    inline const juce::Rectangle<int>& drive = EditorLayout::driveKnob;
+    inline const juce::Rectangle<int>& tone = EditorLayout::toneKnob;
+    inline const juce::Rectangle<int>& thrust = EditorLayout::thrustKnob;
+    inline const juce::Rectangle<int>& output = EditorLayout::outputKnob;
+    inline const juce::Rectangle<int>& modelA = EditorLayout::modelAButton;
+    inline const juce::Rectangle<int>& modelB = EditorLayout::modelBButton;
+    inline const juce::Rectangle<int>& modelC = EditorLayout::modelCButton;
+    inline const juce::Rectangle<int>& pultec = EditorLayout::pultecButton;
+    inline const juce::Rectangle<int>& presence = EditorLayout::presenceButton;
+    inline const juce::Rectangle<int>& lofiWarm = EditorLayout::lofiWarmButton;
+    inline const juce::Rectangle<int>& prePost = EditorLayout::prePostButton;
+    inline const juce::Rectangle<int>& tube = EditorLayout::tubeGlow;
+    inline const juce::Rectangle<int>& about = EditorLayout::aboutButton;
+    inline const juce::Rectangle<int>& statusLine = EditorLayout::statusLabel;
+    inline const juce::Rectangle<int>& infoButton = EditorLayout::infoButton;
 
     // The panel image starts under the header band.
     inline juce::Rectangle<float> onPanel (juce::Rectangle<int> r)

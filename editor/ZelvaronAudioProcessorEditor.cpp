@@ -1,0 +1,584 @@
+#include "editor/ZelvaronAudioProcessorEditor.h"
+
+#include "editor/AutoGainButtonLookAndFeel.h"
+#include "editor/EditorImageCache.h"
+#include "editor/EditorLayout.h"
+#include "processor/ZelvaronAudioProcessor.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+#include <tuple>
+
+namespace
+{
+    const juce::Colour bandColour { 0xff1a1a1a };
+    const juce::Colour bandEdgeColour { 0xff3a3a3a };
+    const juce::Colour missingBackgroundTop { 0xff0a0a0a };
+    const juce::Colour missingBackgroundBottom { 0xff1a1a1a };
+    const juce::Colour missingBackgroundText { 0xffff0000 };
+    const juce::Colour inactiveSlotText { 0xff666666 };
+    constexpr float veilAlpha = 0.6f;
+    constexpr float idleCaptionAlpha = 0.4f;
+    constexpr float aboutIdleAlpha = 0.6f;
+    constexpr float readoutFontHeight = 17.0f; // window pixels
+    constexpr float veilFontHeight = 120.0f;   // design pixels
+    constexpr float captionFontHeight = 51.0f;
+    constexpr float statusFontHeight = 60.0f;
+    constexpr float missingBackgroundFontHeight = 20.0f;
+    constexpr int knobDragSensitivity = 1000;
+    constexpr int knobFrames = 128;
+    constexpr int refreshRateHz = 30;
+
+    juce::Image imageFromMemory (const void* data, int size)
+    {
+        return juce::ImageCache::getFromMemory (data, size);
+    }
+
+    float valueOf (const juce::RangedAudioParameter* parameter)
+    {
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    bool isOn (const juce::AudioParameterBool* parameter)
+    {
+        return parameter->get();
+    }
+
+    juce::String frequencyText (double value)
+    {
+        const auto v = (float) value;
+
+        if (v < 1000.0f)
+            return juce::String ((int) v);
+
+        return juce::String ((int) (v / 1000.0f)) + "k";
+    }
+
+    void setToggles (std::initializer_list<juce::Button*> buttons, int selected)
+    {
+        int index = 0;
+
+        for (auto* button : buttons)
+        {
+            if (button != nullptr)
+                button->setToggleState (index == selected, juce::dontSendNotification);
+
+            ++index;
+        }
+    }
+
+    juce::String rateLabel (double rate)
+    {
+        if (rate >= 192000.0) return "192k";
+        if (rate >= 176400.0) return "176.4k";
+        if (rate >= 96000.0) return "96k";
+        if (rate >= 88200.0) return "88.2k";
+        if (rate >= 48000.0) return "48k";
+        return "44.1k";
+    }
+
+    int indexOf (const juce::AudioParameterInt* parameter)
+    {
+        return juce::roundToInt (valueOf (parameter));
+    }
+
+    void setValuePopupEnabled (juce::Slider& knob, bool enabled)
+    {
+        if (auto* strip = dynamic_cast<FilmstripSlider*> (&knob))
+            strip->valuePopupEnabled = enabled;
+        else if (auto* large = dynamic_cast<FilmstripSlider2*> (&knob))
+            large->valuePopupEnabled = enabled;
+    }
+
+    void configureKnob (juce::Slider& knob, double minimum, double maximum, double interval, double resetValue,
+                        float value)
+    {
+        knob.setRange (minimum, maximum, interval);
+        knob.setMouseDragSensitivity (knobDragSensitivity);
+        knob.setDoubleClickReturnValue (true, resetValue, juce::ModifierKeys::altModifier);
+        knob.setValue (value, juce::sendNotificationAsync);
+    }
+
+    void configureCaption (juce::Label& label, const juce::String& text)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setJustificationType (juce::Justification::centred);
+        label.setFont (juce::Font (captionFontHeight, juce::Font::bold));
+        label.setColour (juce::Label::textColourId, juce::Colours::white);
+        label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    }
+}
+
+ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), audioProcessor (p)
+{
+    auto& proc = audioProcessor;
+
+    // The large strips decode in parallel; the calls below then hit the cache.
+    EditorImageCache::prefetch();
+    backgroundImage = imageFromMemory (BinaryData::Background_main_png, BinaryData::Background_main_pngSize);
+    logoImage = imageFromMemory (BinaryData::logozelvaron_png, BinaryData::logozelvaron_pngSize);
+    const auto driveStrip = imageFromMemory (BinaryData::Drive_knob_png, BinaryData::Drive_knob_pngSize);
+    const auto toneStrip = imageFromMemory (BinaryData::Tone_knob_png, BinaryData::Tone_knob_pngSize);
+    const auto inputStrip = imageFromMemory (BinaryData::Input_knob_png, BinaryData::Input_knob_pngSize);
+    const auto outputStrip = imageFromMemory (BinaryData::Output_knob_png, BinaryData::Output_knob_pngSize);
+    const auto spatialStrip = imageFromMemory (BinaryData::Spatial_knob_png, BinaryData::Spatial_knob_pngSize);
+    const auto thrustStrip = imageFromMemory (BinaryData::ThrustKnob_png, BinaryData::ThrustKnob_pngSize);
+    const auto modelAStrip = imageFromMemory (BinaryData::ModelA_button_png, BinaryData::ModelA_button_pngSize);
+    const auto modelBStrip = imageFromMemory (BinaryData::ModelB_button_png, BinaryData::ModelB_button_pngSize);
+    const auto modelCStrip = imageFromMemory (BinaryData::ModelC_button_png, BinaryData::ModelC_button_pngSize);
+    const auto pultecStrip = imageFromMemory (BinaryData::Pultec_button_png, BinaryData::Pultec_button_pngSize);
+    const auto presenceStrip = imageFromMemory (BinaryData::Presence_button_png, BinaryData::Presence_button_pngSize);
+    const auto lofiWarmStrip = imageFromMemory (BinaryData::LofiWarm_button_png, BinaryData::LofiWarm_button_pngSize);
+    const auto prePostStrip = imageFromMemory (BinaryData::pre_post_button_png, BinaryData::pre_post_button_pngSize);
+    const auto tubeStrip = imageFromMemory (BinaryData::Tubes_Inside_png, BinaryData::Tubes_Inside_pngSize);
+
+    driveKnob = std::make_unique<FilmstripSlider2> (driveStrip, knobFrames);
+    configureKnob (*driveKnob, 0.0, 10.0, 0.001, 1.0, valueOf (proc.driveParam));
+    addAndMakeVisible (*driveKnob);
+
+    toneKnob = std::make_unique<FilmstripSlider2> (toneStrip, knobFrames);
+    configureKnob (*toneKnob, 0.0, 10.0, 0.001, 0.0, valueOf (proc.toneParam));
+    addAndMakeVisible (*toneKnob);
+
+    inputKnob = std::make_unique<FilmstripSlider> (inputStrip, knobFrames);
+    configureKnob (*inputKnob, -10.0, 10.0, 0.01, 0.0, valueOf (proc.inputTrimParam));
+    addAndMakeVisible (*inputKnob);
+
+    outputKnob = std::make_unique<FilmstripSlider> (outputStrip, knobFrames);
+    configureKnob (*outputKnob, -10.0, 10.0, 0.01, 0.0, valueOf (proc.outputTrimParam));
+    addAndMakeVisible (*outputKnob);
+
+    // These two strips sit under the background: the editor's paint draws them.
+    spatialKnob = std::make_unique<FilmstripSlider> (spatialStrip, knobFrames);
+    configureKnob (*spatialKnob, 0.0, 10.0, 0.01, 0.0, valueOf (proc.spatialParam));
+    spatialKnob->paintedByOwner = true;
+    addAndMakeVisible (*spatialKnob);
+
+    thrustKnob = std::make_unique<FilmstripSlider> (thrustStrip, knobFrames);
+    configureKnob (*thrustKnob, 0.0, 10.0, 0.01, 0.0, valueOf (proc.thrustParam));
+    thrustKnob->paintedByOwner = true;
+    addAndMakeVisible (*thrustKnob);
+
+    const int model = indexOf (proc.driveModelParam);
+    modelAButton = std::make_unique<FilmstripButton> (modelAStrip);
+    modelBButton = std::make_unique<FilmstripButton> (modelBStrip);
+    modelCButton = std::make_unique<FilmstripButton> (modelCStrip);
+    modelAButton->setToggleState (model == 0, juce::dontSendNotification);
+    modelBButton->setToggleState (model == 1, juce::dontSendNotification);
+    modelCButton->setToggleState (model == 2, juce::dontSendNotification);
+    addAndMakeVisible (*modelAButton);
+    addAndMakeVisible (*modelBButton);
+    addAndMakeVisible (*modelCButton);
+
+    const int toneMode = indexOf (proc.toneModeParam);
+    pultecButton = std::make_unique<FilmstripButton> (pultecStrip);
+    presenceButton = std::make_unique<FilmstripButton> (presenceStrip);
+    lofiWarmButton = std::make_unique<FilmstripButton> (lofiWarmStrip);
+    pultecButton->setToggleState (toneMode == 0, juce::dontSendNotification);
+    presenceButton->setToggleState (toneMode == 1, juce::dontSendNotification);
+    lofiWarmButton->setToggleState (toneMode == 2, juce::dontSendNotification);
+    addAndMakeVisible (*pultecButton);
+    addAndMakeVisible (*presenceButton);
+    addAndMakeVisible (*lofiWarmButton);
+
+    prePostButton = std::make_unique<PrePostButton> (prePostStrip);
+    prePostButton->setToggleState (isOn (proc.thrustPreDriveParam), juce::dontSendNotification);
+    prePostButton->setClickingTogglesState (true);
+    addAndMakeVisible (*prePostButton);
+
+    tubeGlow = std::make_unique<TubeGlowAnimation> (tubeStrip);
+    tubeGlow->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*tubeGlow);
+
+    configureKnob (mixKnob, 0.0, 100.0, 0.1, 100.0, valueOf (proc.mixParam));
+    mixKnob.addMouseListener (&mixTooltip, false);
+    addAndMakeVisible (mixKnob);
+    configureCaption (mixLabel, "MIX");
+    addAndMakeVisible (mixLabel);
+
+    configureKnob (hpfKnob, 20.0, 500.0, 1.0, 20.0, valueOf (proc.highpassFreqParam));
+    hpfKnob.addMouseListener (&hpfTooltip, false);
+    addAndMakeVisible (hpfKnob);
+    configureCaption (hpfLabel, "HPF");
+    addAndMakeVisible (hpfLabel);
+
+    // The low-pass arc runs from the top of the range down to the value.
+    lpfKnob.arcMode = 1;
+    lpfKnob.repaint();
+    configureKnob (lpfKnob, 8000.0, 20000.0, 1.0, 20000.0, valueOf (proc.lowpassFreqParam));
+    lpfKnob.addMouseListener (&lpfTooltip, false);
+    addAndMakeVisible (lpfKnob);
+    configureCaption (lpfLabel, "LPF");
+    addAndMakeVisible (lpfLabel);
+
+    autoGainButton.setToggleState (isOn (proc.autoGainParam), juce::dontSendNotification);
+    autoGainButton.addMouseListener (&autoGainTooltip, false);
+    autoGainButton.setLookAndFeel (&AutoGainButtonLookAndFeel::getSharedInstance());
+    autoGainButton.setButtonText ("AG");
+    addAndMakeVisible (autoGainButton);
+
+    addAndMakeVisible (leftMeter);
+    addAndMakeVisible (rightMeter);
+
+    const auto aboutMark = imageFromMemory (BinaryData::KM_W_Logo_png, BinaryData::KM_W_Logo_pngSize);
+
+    if (aboutMark.isValid())
+    {
+        auto dimmed = aboutMark.createCopy();
+        dimmed.multiplyAllAlphas (aboutIdleAlpha);
+        const auto lit = aboutMark.createCopy();
+        aboutButton.setImages (false, true, true,
+                               dimmed, 1.0f, juce::Colours::transparentBlack,
+                               lit, 1.0f, juce::Colours::transparentBlack,
+                               lit, 1.0f, juce::Colours::transparentBlack, 0.0f);
+    }
+
+    aboutButton.addMouseListener (&aboutTooltip, false);
+    aboutButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (aboutButton);
+
+    presetSelector = std::make_unique<ModernPresetSelectorWrapper> (proc.presetManager.get(), std::function<void()>());
+    // The bar dims the whole window while its menu is open.
+    presetSelector->selector.overlayParent = this;
+    addAndMakeVisible (*presetSelector);
+
+    for (auto [button, text, tooltip] : { std::tuple<juce::TextButton*, const char*, TooltipMouseListener*> { &prevPresetButton, "<", &prevTooltip },
+                                          { &nextPresetButton, ">", &nextTooltip }, { &savePresetButton, "+", &saveTooltip },
+                                          { &deletePresetButton, "-", &deleteTooltip } })
+    {
+        button->addMouseListener (tooltip, false);
+        button->setButtonText (text);
+        button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+        button->setLookAndFeel (&presetNavButtonLookAndFeel);
+        addAndMakeVisible (*button);
+    }
+
+    abButtonA.addMouseListener (&abATooltip, false);
+    abButtonA.setButtonText ("A");
+    abButtonA.setLookAndFeel (&abButtonLookAndFeel);
+    addAndMakeVisible (abButtonA);
+    abButtonB.addMouseListener (&abBTooltip, false);
+    abButtonB.setButtonText ("B");
+    abButtonB.setLookAndFeel (&abButtonLookAndFeel);
+    addAndMakeVisible (abButtonB);
+    updateABButtonColours();
+
+    infoButton.setLookAndFeel (&largeButtonLookAndFeel);
+    infoButton.setButtonText ("INFO");
+    infoButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (0.5f));
+    infoButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    infoButton.setClickingTogglesState (true);
+    addAndMakeVisible (infoButton);
+
+    statusLabel.setJustificationType (juce::Justification::centredLeft);
+    statusLabel.setFont (juce::Font (statusFontHeight, juce::Font::plain));
+    statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    statusLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    statusLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (statusLabel);
+    statusLabel.toFront (false);
+
+    bypassButton.setLookAndFeel (&largeButtonLookAndFeel);
+    bypassButton.setButtonText ("BYPASS");
+    bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    addAndMakeVisible (bypassButton);
+
+    double ratio = EditorSettings::defaultSizeRatio;
+
+    if (auto* settings = appProperties.getFile())
+    {
+        ratio = EditorSettings::readSizeRatio (*settings);
+        tooltipsEnabled = settings->getBoolValue (EditorSettings::tooltipsEnabledKey, true);
+        infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
+
+        for (auto* knob : filmstripKnobs())
+            if (knob != nullptr)
+                setValuePopupEnabled (*knob, tooltipsEnabled);
+    }
+
+    if (auto* sizeRules = getConstrainer())
+    {
+        sizeRules->setFixedAspectRatio (EditorLayout::aspectRatio);
+        sizeRules->setSizeLimits (EditorLayout::minimumWidth, EditorLayout::minimumHeight,
+                                  EditorLayout::designWidth, EditorLayout::designHeight);
+    }
+
+    setResizable (true, true);
+    setSize (juce::jlimit (EditorLayout::minimumWidth, EditorLayout::designWidth, (int) (ratio * EditorLayout::designWidth)),
+             juce::jlimit (EditorLayout::minimumHeight, EditorLayout::designHeight, (int) (ratio * EditorLayout::designHeight)));
+
+    if (tooltipsEnabled)
+        statusLabel.setText (buildInfoLine(), juce::dontSendNotification);
+
+    startTimerHz (refreshRateHz);
+}
+
+ZelvaronAudioProcessorEditor::~ZelvaronAudioProcessorEditor()
+{
+    stopTimer();
+
+    for (auto* button : { &prevPresetButton, &nextPresetButton, &savePresetButton, &deletePresetButton,
+                          &abButtonA, &abButtonB, &bypassButton, &infoButton })
+        button->setLookAndFeel (nullptr);
+
+    storeSizeRatio();
+}
+
+void ZelvaronAudioProcessorEditor::storeSizeRatio()
+{
+    if (auto* settings = appProperties.getFile())
+        EditorSettings::writeSizeRatio (*settings, (double) ((float) getWidth() / (float) EditorLayout::designWidth));
+}
+
+void ZelvaronAudioProcessorEditor::resized()
+{
+    storeSizeRatio();
+
+    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
+    const auto transform = juce::AffineTransform::scale (s);
+
+    auto place = [&transform] (juce::Component& child, juce::Rectangle<int> design)
+    {
+        child.setBounds (design);
+        child.setTransform (transform);
+    };
+
+    // Controls sized to one frame of their strip keep that size and only move.
+    auto move = [&transform] (juce::Component* child, juce::Rectangle<int> design)
+    {
+        if (child != nullptr && child->getWidth() > 0)
+        {
+            child->setBounds (design.withSize (child->getWidth(), child->getHeight()));
+            child->setTransform (transform);
+        }
+    };
+
+    auto placeIfSized = [&place] (juce::Component* child, juce::Rectangle<int> design)
+    {
+        if (child != nullptr && child->getWidth() > 0)
+            place (*child, design);
+    };
+
+    namespace L = EditorLayout;
+    move (spatialKnob.get(), L::spatialKnob);
+    move (inputKnob.get(), L::inputKnob);
+    placeIfSized (driveKnob.get(), L::driveKnob);
+    placeIfSized (toneKnob.get(), L::toneKnob);
+    move (thrustKnob.get(), L::thrustKnob);
+    move (outputKnob.get(), L::outputKnob);
+    move (modelAButton.get(), L::modelAButton);
+    move (modelBButton.get(), L::modelBButton);
+    move (modelCButton.get(), L::modelCButton);
+    move (pultecButton.get(), L::pultecButton);
+    move (presenceButton.get(), L::presenceButton);
+    move (lofiWarmButton.get(), L::lofiWarmButton);
+    move (prePostButton.get(), L::prePostButton);
+    placeIfSized (tubeGlow.get(), L::tubeGlow);
+    place (aboutButton, L::aboutButton);
+    place (mixKnob, L::mixKnob);
+    place (mixLabel, L::mixLabel);
+    place (hpfKnob, L::hpfKnob);
+    place (hpfLabel, L::hpfLabel);
+    place (lpfKnob, L::lpfKnob);
+    place (lpfLabel, L::lpfLabel);
+    place (autoGainButton, L::autoGainButton);
+    autoGainButton.toFront (false);
+    place (leftMeter, L::leftMeter);
+    place (rightMeter, L::rightMeter);
+
+    if (presetSelector != nullptr)
+        place (*presetSelector, L::presetSelector);
+
+    place (prevPresetButton, L::prevPresetButton);
+    place (nextPresetButton, L::nextPresetButton);
+    place (savePresetButton, L::savePresetButton);
+    place (deletePresetButton, L::deletePresetButton);
+    place (abButtonA, L::abButtonA);
+    place (abButtonB, L::abButtonB);
+    place (infoButton, L::infoButton);
+    place (statusLabel, L::statusLabel);
+    place (bypassButton, L::bypassButton (logoImage.getWidth(), logoImage.getHeight()));
+}
+
+void ZelvaronAudioProcessorEditor::timerCallback()
+{
+    auto& proc = audioProcessor;
+
+    const std::pair<juce::Slider*, juce::RangedAudioParameter*> knobs[] {
+        { driveKnob.get(), proc.driveParam }, { toneKnob.get(), proc.toneParam },
+        { inputKnob.get(), proc.inputTrimParam }, { outputKnob.get(), proc.outputTrimParam },
+        { spatialKnob.get(), proc.spatialParam }, { thrustKnob.get(), proc.thrustParam },
+    };
+
+    for (auto [knob, parameter] : knobs)
+        if (knob != nullptr)
+            knob->setValue (valueOf (parameter), juce::dontSendNotification);
+
+    const float level = proc.outputLevel.load();
+
+    if (tubeGlow != nullptr)
+    {
+        const float drive = std::pow (valueOf (proc.driveParam) / 10.0f, 2.5f);
+        const float b = juce::jlimit (0.0f, 1.0f, level * 6.0f);
+        tubeGlow->glowLevel = juce::jlimit (0.0f, 1.0f, 0.2f * drive * b + 0.8f * b);
+        tubeGlow->repaint();
+    }
+
+    const int model = indexOf (proc.driveModelParam);
+    setToggles ({ modelAButton.get(), modelBButton.get(), modelCButton.get() }, model);
+    const int toneMode = indexOf (proc.toneModeParam);
+    setToggles ({ pultecButton.get(), presenceButton.get(), lofiWarmButton.get() }, toneMode);
+
+    if (prePostButton != nullptr)
+    {
+        const bool thrustFirst = isOn (proc.thrustPreDriveParam);
+
+        if (prePostButton->getToggleState() != thrustFirst)
+            prePostButton->setToggleState (thrustFirst, juce::dontSendNotification);
+    }
+
+    mixKnob.setValue (valueOf (proc.mixParam), juce::dontSendNotification);
+    hpfKnob.setValue (valueOf (proc.highpassFreqParam), juce::dontSendNotification);
+    lpfKnob.setValue (valueOf (proc.lowpassFreqParam), juce::dontSendNotification);
+    autoGainButton.setToggleState (isOn (proc.autoGainParam), juce::dontSendNotification);
+
+    const bool bypassed = isOn (proc.bypassParam);
+
+    if (bypassed != bypassedView)
+    {
+        bypassedView = bypassed;
+        repaint();
+    }
+
+    const float meterLevel = juce::jlimit (0.0f, 1.0f, level * 3.0f);
+    leftMeter.setLevel (meterLevel);
+    rightMeter.setLevel (meterLevel);
+}
+
+std::array<juce::Slider*, 6> ZelvaronAudioProcessorEditor::filmstripKnobs() const
+{
+    return { driveKnob.get(), toneKnob.get(), inputKnob.get(), outputKnob.get(), spatialKnob.get(), thrustKnob.get() };
+}
+
+juce::String ZelvaronAudioProcessorEditor::buildInfoLine() const
+{
+    return "SR: " + rateLabel (audioProcessor.getSampleRate()) + " | Models : 96k | Oversampling : "
+           + (audioProcessor.oversamplingFactor > 0 ? "ON" : "OFF");
+}
+
+void ZelvaronAudioProcessorEditor::setStatusText (const juce::String& text)
+{
+    if (! isVisible() || ! tooltipsEnabled)
+        return;
+
+    statusLabel.setText (text.isNotEmpty() ? text : buildInfoLine(), juce::dontSendNotification);
+}
+
+void ZelvaronAudioProcessorEditor::updateABButtonColours()
+{
+    auto& active = audioProcessor.abStateAActive ? abButtonA : abButtonB;
+    auto& inactive = audioProcessor.abStateAActive ? abButtonB : abButtonA;
+    active.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    inactive.setColour (juce::TextButton::textColourOffId, inactiveSlotText);
+    abButtonA.repaint();
+    abButtonB.repaint();
+}
+
+void ZelvaronAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
+    const int width = getWidth();
+    const int header = (int) (EditorLayout::headerHeight * s);
+    const int footer = (int) (EditorLayout::footerHeight * s);
+    const int background = (int) (EditorLayout::backgroundHeight * s);
+    const int footerTop = getHeight() - footer;
+
+    g.setColour (bandColour);
+    g.fillRect (0, 0, width, header);
+    g.setColour (bandEdgeColour);
+    g.drawLine (0.0f, (float) header, (float) width, (float) header, 2.0f);
+
+    g.setColour (bandColour);
+    g.fillRect (0, footerTop, width, footer);
+    g.setColour (bandEdgeColour);
+    g.drawLine (0.0f, (float) footerTop, (float) width, (float) footerTop, 2.0f);
+
+    if (logoImage.isValid())
+        g.drawImage (logoImage, EditorLayout::footerLogo (width, getHeight(), s, logoImage.getWidth(), logoImage.getHeight()).toFloat());
+
+    // The Spatial and Thrust strips show through the background's windows.
+    for (auto* knob : { spatialKnob.get(), thrustKnob.get() })
+    {
+        if (knob != nullptr && knob->getWidth() > 0)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (juce::AffineTransform::scale (s).translated ((float) knob->getX() * s, (float) knob->getY() * s));
+            knob->drawCurrentFrame (g);
+        }
+    }
+
+    if (backgroundImage.isValid())
+    {
+        g.drawImage (backgroundImage, juce::Rectangle<int> (0, header, width, background).toFloat());
+    }
+    else
+    {
+        g.setGradientFill (juce::ColourGradient (missingBackgroundTop, 0.0f, (float) header,
+                                                 missingBackgroundBottom, 0.0f, (float) (header + background), false));
+        g.fillRect (0, header, width, background);
+        g.setColour (missingBackgroundText);
+        g.setFont (juce::Font (missingBackgroundFontHeight, juce::Font::bold));
+        g.drawText ("Background image not loaded", juce::Rectangle<int> (0, header, width, background),
+                    juce::Justification::centred, true);
+    }
+
+    g.setFont (juce::Font (readoutFontHeight, juce::Font::bold));
+    drawReadout (g, mixKnob, mixLabel, mixDragging, juce::String ((int) mixKnob.getValue()), EditorLayout::mixReadout, s);
+    drawReadout (g, hpfKnob, hpfLabel, hpfDragging, frequencyText (hpfKnob.getValue()), EditorLayout::hpfReadout, s);
+    drawReadout (g, lpfKnob, lpfLabel, lpfDragging, frequencyText (lpfKnob.getValue()), EditorLayout::lpfReadout, s);
+}
+
+void ZelvaronAudioProcessorEditor::drawReadout (juce::Graphics& g, const juce::Slider& knob, juce::Label& caption,
+                                                bool dragging, const juce::String& text,
+                                                juce::Rectangle<int> designArea, float scale)
+{
+    if (dragging || knob.isMouseOver (true))
+    {
+        caption.setVisible (false);
+        g.setColour (juce::Colours::white);
+        g.drawText (text, designArea.toFloat() * scale, juce::Justification::centred, true);
+    }
+    else
+    {
+        caption.setVisible (true);
+        caption.setAlpha (idleCaptionAlpha);
+    }
+}
+
+void ZelvaronAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (! bypassedView)
+        return;
+
+    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
+    g.setColour (juce::Colours::black.withAlpha (veilAlpha));
+    g.fillRect (getLocalBounds());
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (s * veilFontHeight, juce::Font::bold));
+    g.drawText ("BYPASSED", getLocalBounds(), juce::Justification::centred, true);
+}
+
+void ZelvaronAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (! bypassedView)
+    {
+        juce::AudioProcessorEditor::mouseDown (event);
+        return;
+    }
+
+    audioProcessor.bypassParam->setValueNotifyingHost (0.0f);
+    bypassedView = false;
+    repaint();
+}
