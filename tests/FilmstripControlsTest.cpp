@@ -478,6 +478,7 @@ TEST (ValueBubble, APressSoonAfterAReleaseKeepsItsBubble)
     KnobInWindow fixture;
     auto& window = fixture.window;
 
+    settlePointer (window, fixture.centre());
     press (window, fixture.centre());
     release (window, fixture.centre());
     pump (60);
