@@ -1,55 +1,17 @@
 #pragma once
 
-#include "editor/ValuePopup.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "editor/FilmstripKnob.h"
 
 /** An image knob that shows one frame of its strip at the frame's own size:
     input, output, Spatial and Thrust. With paintedByOwner set it paints nothing
     itself and its owner draws the frame with drawCurrentFrame. */
-class FilmstripSlider : public juce::Slider
+class FilmstripSlider : public FilmstripKnob
 {
 public:
     /** Sizes itself to one frame when the image is valid and numFrames is positive. */
     FilmstripSlider (const juce::Image& filmstrip, int numFrames);
     ~FilmstripSlider() override;
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void paint (juce::Graphics& g) override;
-    juce::String getTextFromValue (double value) override;
-
-    /** Draws the frame for the current value at (0, 0) of g. */
-    void drawCurrentFrame (juce::Graphics& g);
-
-    int getNumFrames() const noexcept { return numFrames; }
-    int getFrameWidth() const noexcept { return frameWidth; }
-    int getFrameHeight() const noexcept { return frameHeight; }
-    const juce::Image& getFilmstrip() const noexcept { return filmstrip; }
-
-    std::function<void()> onMouseEnter;
-    std::function<void()> onMouseExit;
-    std::function<juce::String (double)> textFromValue;
-
-    /** The knob's own paint draws nothing; the owner calls drawCurrentFrame. */
-    bool paintedByOwner = false;
-
-    /** A press shows the value bubble only while this is set. */
-    bool valuePopupEnabled = true;
-
 private:
-    juce::Image filmstrip;
-    int numFrames = 0;
-    int frameHeight = 0;
-    int frameWidth = 0;
-
-    // Last, so that it goes first: the bubble leaves its parent before the strip is released.
-    ValuePopup valuePopup;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmstripSlider)
 };

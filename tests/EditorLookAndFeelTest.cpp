@@ -6,11 +6,13 @@
 #include "editor/LargeButtonLookAndFeel.h"
 #include "editor/PresetNavButtonLookAndFeel.h"
 
-#include "tests/ControlTestWindow.h"
+#include "tests/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace WindowDriver;
 
 namespace
 {
@@ -46,8 +48,8 @@ TEST (ButtonLookAndFeels, FillDependsOnPressAndHoverWithAShadowUnlessPressed)
     for (juce::LookAndFeel* look : { static_cast<juce::LookAndFeel*> (&large), static_cast<juce::LookAndFeel*> (&presetNav),
                                      static_cast<juce::LookAndFeel*> (&ab) })
     {
-        // Away from the other tests' windows: this test moves the real pointer.
-        ControlTestWindow window (300, 300, { 800, 600 });
+        // The face asks the display where the pointer is: the window has a place of its own.
+        TestWindow window ({ 800, 600, 300, 300 }, juce::Colours::black);
         juce::TextButton button;
         button.setLookAndFeel (look);
         button.setBounds (50, 50, buttonWidth, buttonHeight);
@@ -66,18 +68,18 @@ TEST (ButtonLookAndFeels, FillDependsOnPressAndHoverWithAShadowUnlessPressed)
         EXPECT_LT (edge.getRed(), base.getRed() + 20);
 
         // The face asks where the pointer really is.
-        window.pointAt ({ 110.0f, 130.0f });
+        pointAt (window, { 110, 130 });
         picture = snapshot (button);
         EXPECT_EQ (fillPixel (picture), base.brighter (0.15f)) << "hovered";
         EXPECT_NEAR (shadowPixel (picture).getAlpha(), 51, 6) << "shadow while hovered";
 
-        window.press ({ 110.0f, 130.0f });
+        press (window, { 110, 130 });
         picture = snapshot (button);
         EXPECT_EQ (fillPixel (picture), base.darker (0.2f)) << "pressed";
         EXPECT_LT (shadowPixel (picture).getAlpha(), 4) << "no shadow while pressed";
 
-        window.release ({ 110.0f, 130.0f });
-        window.pointAt ({ -50.0f, -50.0f });
+        release (window, { 110, 130 });
+        pointAt (window, { -50, -50 });
         EXPECT_EQ (fillPixel (snapshot (button)), base) << "idle again";
 
         // Toggled on, the face is the same: only the text colours tell.
@@ -167,7 +169,7 @@ TEST (AutoGainLookAndFeel, OneSharedLookOutlivesEachWindowThatUsesIt)
     EXPECT_EQ (look, &AutoGainButtonLookAndFeel::getSharedInstance());
 
     first.reset();
-    ControlTestWindow::pump (50);
+    pump (50);
 
     EXPECT_EQ (&second->toggle.getLookAndFeel(), look);
     const auto picture = snapshot (second->toggle);

@@ -8,7 +8,7 @@
 #include "editor/TubeGlowAnimation.h"
 #include "editor/ValuePopup.h"
 
-#include "tests/ControlTestWindow.h"
+#include "tests/WindowDriver.h"
 
 #include <BinaryData.h>
 
@@ -16,6 +16,8 @@
 
 #include <limits>
 #include <memory>
+
+using namespace WindowDriver;
 
 namespace
 {
@@ -249,7 +251,7 @@ TEST (FilmstripButtons, ShowTheHalfOfTheirImageThatTheToggleSelects)
 TEST (FilmstripButtons, ClickTogglesAndHoverReportsWithoutChangingThePicture)
 {
     const auto image = embedded (BinaryData::ModelA_button_png, BinaryData::ModelA_button_pngSize);
-    ControlTestWindow window (300, 200);
+    TestWindow window ({ 100, 100, 300, 200 }, juce::Colours::black);
     FilmstripButton button (image);
     window.addAndMakeVisible (button);
     button.setTopLeftPosition (20, 20);
@@ -260,16 +262,16 @@ TEST (FilmstripButtons, ClickTogglesAndHoverReportsWithoutChangingThePicture)
 
     const auto idle = button.createComponentSnapshot (button.getLocalBounds(), true);
 
-    window.moveTo ({ 60.0f, 60.0f });
+    moveMouse (window, { 60, 60 });
     EXPECT_EQ (enters, 1);
 
     const auto hovered = button.createComponentSnapshot (button.getLocalBounds(), true);
     EXPECT_EQ (hovered.getPixelAt (50, 50), idle.getPixelAt (50, 50));
 
-    window.click ({ 60.0f, 60.0f });
+    click (window, { 60, 60 });
     EXPECT_TRUE (button.getToggleState());
 
-    window.moveTo ({ 250.0f, 180.0f });
+    moveMouse (window, { 250, 180 });
     EXPECT_EQ (exits, 1);
 }
 
@@ -383,12 +385,12 @@ namespace
 
         ~KnobInWindow()
         {
-            window.leave();
+            moveAway (window);
         }
 
-        juce::Point<float> centre() const { return knob->getBounds().getCentre().toFloat(); }
+        juce::Point<int> centre() const { return knob->getBounds().getCentre(); }
 
-        ControlTestWindow window { 400, 400 };
+        TestWindow window { { 100, 100, 400, 400 }, juce::Colours::black };
         std::unique_ptr<FilmstripSlider> knob;
     };
 }
@@ -399,8 +401,9 @@ TEST (ValueBubble, IsShownWhileDraggingAndRemovedAfterTheRelease)
     auto& window = fixture.window;
     const auto childrenBefore = window.getNumChildComponents();
 
-    window.moveTo (fixture.centre());
-    window.press (fixture.centre());
+    settlePointer (window, fixture.centre());
+    moveMouse (window, fixture.centre());
+    press (window, fixture.centre());
 
     auto* bubble = findBubble (window);
     ASSERT_NE (bubble, nullptr);
@@ -417,12 +420,12 @@ TEST (ValueBubble, IsShownWhileDraggingAndRemovedAfterTheRelease)
     EXPECT_EQ (bubble->getX() + bubble->getWidth() / 2, fixture.knob->getBounds().getCentreX());
 
     // It reads the knob's own text for its value, and follows the drag.
-    window.dragTo (fixture.centre() - juce::Point<float> (0.0f, 100.0f));
+    dragTo (window, fixture.centre() - juce::Point<int> (0, 100));
     EXPECT_GT (fixture.knob->getValue(), 5.0);
     EXPECT_EQ (fixture.knob->getTextFromValue (fixture.knob->getValue()),
                juce::String (fixture.knob->getValue(), 2) + " dB");
 
-    ControlTestWindow::pump (200);
+    pump (200);
     const auto shot = bubble->createComponentSnapshot (bubble->getLocalBounds(), true);
     int whitePixels = 0;
 
@@ -433,8 +436,8 @@ TEST (ValueBubble, IsShownWhileDraggingAndRemovedAfterTheRelease)
 
     EXPECT_GT (whitePixels, 50) << "white text and outline on the black bubble";
 
-    window.release (fixture.centre() - juce::Point<float> (0.0f, 100.0f));
-    ControlTestWindow::pump (400);
+    release (window, fixture.centre() - juce::Point<int> (0, 100));
+    pump (400);
 
     EXPECT_EQ (findBubble (window), nullptr);
     EXPECT_EQ (window.getNumChildComponents(), childrenBefore) << "no fade-out stand-in is left behind";
@@ -445,27 +448,28 @@ TEST (ValueBubble, AKnobDestroyedBeforeTheDelayedRemovalIsLeftAlone)
     KnobInWindow fixture;
     auto& window = fixture.window;
 
-    window.press (fixture.centre());
-    window.dragTo (fixture.centre() - juce::Point<float> (0.0f, 30.0f));
-    window.release (fixture.centre() - juce::Point<float> (0.0f, 30.0f));
+    press (window, fixture.centre());
+    dragTo (window, fixture.centre() - juce::Point<int> (0, 30));
+    release (window, fixture.centre() - juce::Point<int> (0, 30));
     ASSERT_NE (findBubble (window), nullptr);
 
-    ControlTestWindow::pump (50);
+    pump (50);
     fixture.knob.reset();
     EXPECT_EQ (findBubble (window), nullptr);
 
     // A knob made at once in its place (often at the same address) and pressed
     // keeps its bubble when the old knob's removal comes due.
     fixture.makeKnob();
-    window.press (fixture.centre());
-    ControlTestWindow::pump (400);
+    settlePointer (window, fixture.centre());
+    press (window, fixture.centre());
+    pump (400);
 
     auto* bubble = findBubble (window);
     ASSERT_NE (bubble, nullptr);
     EXPECT_TRUE (bubble->isVisible());
 
-    window.release (fixture.centre());
-    ControlTestWindow::pump (400);
+    release (window, fixture.centre());
+    pump (400);
     EXPECT_EQ (window.getNumChildComponents(), 1) << "only the knob is left";
 }
 
@@ -474,19 +478,20 @@ TEST (ValueBubble, APressSoonAfterAReleaseKeepsItsBubble)
     KnobInWindow fixture;
     auto& window = fixture.window;
 
-    window.press (fixture.centre());
-    window.release (fixture.centre());
-    ControlTestWindow::pump (60);
+    settlePointer (window, fixture.centre());
+    press (window, fixture.centre());
+    release (window, fixture.centre());
+    pump (60);
 
-    window.press (fixture.centre());
-    ControlTestWindow::pump (300);
+    press (window, fixture.centre());
+    pump (300);
 
     auto* bubble = findBubble (window);
     ASSERT_NE (bubble, nullptr);
     EXPECT_TRUE (bubble->isVisible());
 
-    window.release (fixture.centre());
-    ControlTestWindow::pump (400);
+    release (window, fixture.centre());
+    pump (400);
     EXPECT_EQ (findBubble (window), nullptr);
 }
 
@@ -502,9 +507,9 @@ TEST (ValueBubble, ResetClicksSetTheResetValueLaterAndShowNoBubble)
         fixture.knob->onValueChange = [&] { ++changes; };
 
         if (juce::String (how) == "alt-click")
-            window.press (fixture.centre(), juce::ModifierKeys (juce::ModifierKeys::altModifier));
+            press (window, fixture.centre(), juce::ModifierKeys (juce::ModifierKeys::altModifier));
         else
-            window.doubleClickPress (fixture.centre());
+            doubleClickPress (window, fixture.centre());
 
         EXPECT_DOUBLE_EQ (fixture.knob->getValue(), 1.0);
         EXPECT_EQ (changes, 0) << "the change is announced asynchronously";
@@ -513,8 +518,8 @@ TEST (ValueBubble, ResetClicksSetTheResetValueLaterAndShowNoBubble)
         auto* bubble = findBubble (window);
         EXPECT_TRUE (bubble == nullptr || ! bubble->isVisible());
 
-        window.release (fixture.centre());
-        ControlTestWindow::pump (300);
+        release (window, fixture.centre());
+        pump (300);
 
         EXPECT_EQ (changes, 1);
         EXPECT_EQ (findBubble (window), nullptr);
@@ -528,14 +533,14 @@ TEST (ValueBubble, StaysHiddenWhenSwitchedOffWhileTheKnobStillDrags)
     auto& window = fixture.window;
     fixture.knob->valuePopupEnabled = false;
 
-    window.press (fixture.centre());
-    window.dragTo (fixture.centre() - juce::Point<float> (0.0f, 100.0f));
+    press (window, fixture.centre());
+    dragTo (window, fixture.centre() - juce::Point<int> (0, 100));
 
     EXPECT_GT (fixture.knob->getValue(), 5.0);
     EXPECT_EQ (findBubble (window), nullptr);
 
-    window.release (fixture.centre() - juce::Point<float> (0.0f, 100.0f));
-    ControlTestWindow::pump (300);
+    release (window, fixture.centre() - juce::Point<int> (0, 100));
+    pump (300);
     EXPECT_EQ (findBubble (window), nullptr);
 }
 
@@ -547,8 +552,8 @@ TEST (FilmstripKnobs, ReportHoverThroughTheirCallbacks)
     fixture.knob->onMouseEnter = [&] { events.add ("enter"); };
     fixture.knob->onMouseExit = [&] { events.add ("exit"); };
 
-    window.moveTo (fixture.centre());
-    window.moveTo ({ 10.0f, 10.0f });
+    moveMouse (window, fixture.centre());
+    moveMouse (window, { 10, 10 });
 
     EXPECT_EQ (events.joinIntoString (","), "enter,exit");
 }
@@ -568,14 +573,14 @@ TEST (TubeGlowAnimation, RepaintsItselfWhileOnScreenWithoutBeingFed)
         int paints = 0;
     };
 
-    ControlTestWindow window (100, 100);
+    TestWindow window ({ 100, 100, 100, 100 }, juce::Colours::black);
     CountingTube tube (makeNumberedStrip (frameCount));
     tube.setBounds (0, 0, 12, 8);
     window.addAndMakeVisible (tube);
 
-    ControlTestWindow::pump (100);
+    pump (100);
     const auto before = tube.paints;
-    ControlTestWindow::pump (1000);
+    pump (1000);
 
     // About 30 a second; a loose bound, since a loaded machine may drop frames.
     EXPECT_GE (tube.paints - before, 5);

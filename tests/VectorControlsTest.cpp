@@ -5,12 +5,14 @@
 #include "editor/HorizontalLEDMeter.h"
 #include "editor/TooltipMouseListener.h"
 
-#include "tests/ControlTestWindow.h"
+#include "tests/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
+
+using namespace WindowDriver;
 
 namespace
 {
@@ -62,9 +64,9 @@ namespace
             window.addAndMakeVisible (knob);
         }
 
-        ~KnobInWindow() { window.leave(); }
+        ~KnobInWindow() { moveAway (window); }
 
-        ControlTestWindow window { 400, 400 };
+        TestWindow window { { 100, 100, 400, 400 }, juce::Colours::black };
         CustomRotaryKnob knob;
     };
 }
@@ -178,21 +180,21 @@ TEST (CustomRotaryKnob, BrightensWhileHoveredOrDragged)
 
     expectAlphas (0.08f, 0.4f, "idle");
 
-    const juce::Point<float> centre (150.0f, 150.0f);
-    window.moveTo (centre);
+    const juce::Point<int> centre (150, 150);
+    moveMouse (window, centre);
     EXPECT_TRUE (knob.isHoveredNow());
     expectAlphas (0.15f, 1.0f, "hovered");
 
-    window.press (centre);
+    press (window, centre);
     EXPECT_TRUE (knob.isDraggedNow());
-    window.dragTo ({ 380.0f, 390.0f });
-    window.dragTo ({ 390.0f, 395.0f });
+    dragTo (window, { 380, 390 });
+    dragTo (window, { 390, 395 });
     EXPECT_FALSE (knob.getLocalBounds().contains (knob.getMouseXYRelative()));
     // Put the value back at half travel, so the same points can be read.
     knob.setValue (50.0, juce::dontSendNotification);
     expectAlphas (0.15f, 1.0f, "dragged out of the knob");
 
-    window.release ({ 390.0f, 395.0f });
+    release (window, { 390, 395 });
     EXPECT_FALSE (knob.isDraggedNow());
     EXPECT_FALSE (knob.isHoveredNow());
     // The drag moved the value; the arc now ends elsewhere, so read the pointer only.
@@ -340,7 +342,7 @@ namespace
 
 TEST (TooltipMouseListener, MovingBetweenTargetsEndsOnTheSecondText)
 {
-    ControlTestWindow window (300, 100);
+    TestWindow window ({ 100, 100, 300, 100 }, juce::Colours::black);
     StatusLine status;
 
     juce::Component first, second;
@@ -355,17 +357,17 @@ TEST (TooltipMouseListener, MovingBetweenTargetsEndsOnTheSecondText)
     first.addMouseListener (&firstHelp, false);
     second.addMouseListener (&secondHelp, false);
 
-    window.moveTo ({ 50.0f, 50.0f });
-    window.moveTo ({ 60.0f, 50.0f });
-    window.moveTo ({ 200.0f, 50.0f });
+    moveMouse (window, { 50, 50 });
+    moveMouse (window, { 60, 50 });
+    moveMouse (window, { 200, 50 });
 
     EXPECT_EQ (status.shown, juce::StringArray ({ "MIX: Dry/wet blend", "", "HPF: High-pass filter" }));
 
     // Clicks are the target's own business.
-    window.click ({ 200.0f, 50.0f });
+    click (window, { 200, 50 });
     EXPECT_EQ (status.shown.size(), 3);
 
-    window.leave();
+    moveAway (window);
     EXPECT_EQ (status.shown[3], "");
 
     first.removeMouseListener (&firstHelp);
@@ -374,14 +376,14 @@ TEST (TooltipMouseListener, MovingBetweenTargetsEndsOnTheSecondText)
 
 TEST (TooltipMouseListener, AnEmptyReporterDoesNothing)
 {
-    ControlTestWindow window (100, 100);
+    TestWindow window ({ 100, 100, 100, 100 }, juce::Colours::black);
     juce::Component target;
     target.setBounds (0, 0, 100, 100);
     window.addAndMakeVisible (target);
 
     TooltipMouseListener help (TooltipMouseListener::StatusTextSetter(), "text");
     target.addMouseListener (&help, false);
-    window.moveTo ({ 50.0f, 50.0f });
-    window.leave();
+    moveMouse (window, { 50, 50 });
+    moveAway (window);
     target.removeMouseListener (&help);
 }

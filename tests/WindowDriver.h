@@ -11,11 +11,13 @@
 
 namespace WindowDriver
 {
-/** Event times far enough apart that no two presses make a double click. */
-inline juce::int64 nextEventTime()
+/** The time of the next synthetic event: 20 ms after the last one, or a second after it
+    for a press that starts a new gesture, so that no two presses make a double click
+    unless they are meant to. */
+inline juce::int64 nextEventTime (bool startsGesture)
 {
     static juce::int64 time = juce::Time::currentTimeMillis();
-    time += 1000;
+    time += startsGesture ? 1000 : 20;
     return time;
 }
 
@@ -33,27 +35,91 @@ inline juce::Point<float> inPeer (juce::Component& component, juce::Point<int> l
     return peerComponent.getLocalPoint (&component, local).toFloat();
 }
 
-/** Sends one mouse event through the window's peer. The display's pointer is moved there
-    first, since the framework reads the live pointer position for hover and window drags. */
-inline void mouseEvent (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods)
+/** Sends one mouse event through the window's peer, at a point in the component's coordinates.
+    The display's pointer is moved there first, since the framework reads the live pointer
+    position for hover and window drags, and the display's own events for the move then agree
+    with this one. The modifiers (buttons and keys) become the framework's current ones, as the
+    window system reports them with each event. A press after a release starts a new gesture
+    unless it is the second click of a double click. */
+inline void mouseEvent (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods,
+                        bool secondClick = false)
 {
+    static juce::ModifierKeys lastMods;
+    const auto startsGesture = mods.isAnyMouseButtonDown() && ! lastMods.isAnyMouseButtonDown() && ! secondClick;
+    lastMods = mods;
+
     auto& peer = peerOf (component);
     const auto position = inPeer (component, local);
     juce::Desktop::setMousePosition (peer.localToGlobal (position).roundToInt());
+    juce::ModifierKeys::currentModifiers = mods;
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                           juce::MouseInputSource::defaultPressure, 0.0f, nextEventTime());
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           nextEventTime (startsGesture));
 }
 
-inline void moveMouse (juce::Component& component, juce::Point<int> local)
+/** Puts the display's pointer at a point of the component and runs the message loop (at most
+    200 ms) until the framework has taken in the display's own event for the move. Use it before
+    a press that stays held while the message loop runs: the press then finds the pointer where
+    it is pressed and no event of the display's left over from earlier moves. Such an event,
+    arriving while the press is held, can make the framework look at the real buttons (none are
+    down, once anything has asked the framework for the live modifier keys) and end the press. */
+inline void settlePointer (juce::Component& component, juce::Point<int> local)
 {
-    mouseEvent (component, local, {});
+    struct MoveWatcher : public juce::MouseListener
+    {
+        void mouseMove (const juce::MouseEvent& e) override { note (e); }
+        void mouseEnter (const juce::MouseEvent& e) override { note (e); }
+        void note (const juce::MouseEvent& e) { seen = seen || e.getScreenPosition() == target; }
+
+        juce::Point<int> target;
+        bool seen = false;
+    };
+
+    auto& peer = peerOf (component);
+    MoveWatcher watcher;
+    watcher.target = peer.localToGlobal (inPeer (component, local)).roundToInt();
+
+    // A warp to where the pointer already is makes no event: step off by a pixel first.
+    juce::Desktop::setMousePosition (watcher.target + juce::Point<int> (1, 0));
+    juce::Desktop::getInstance().addGlobalMouseListener (&watcher);
+    juce::Desktop::setMousePosition (watcher.target);
+    juce::Desktop::getMousePosition(); // a round trip: the display has made its events
+
+    const auto end = juce::Time::getMillisecondCounter() + 200;
+
+    while (! watcher.seen && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    juce::Desktop::getInstance().removeGlobalMouseListener (&watcher);
 }
 
-inline void click (juce::Component& component, juce::Point<int> local)
+inline void moveMouse (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
 {
-    moveMouse (component, local);
-    mouseEvent (component, local, juce::ModifierKeys::leftButtonModifier);
-    mouseEvent (component, local, {});
+    mouseEvent (component, local, mods.withoutMouseButtons());
+}
+
+/** A left-button press that starts a new gesture: it never counts as a double click. */
+inline void press (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
+{
+    mouseEvent (component, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+}
+
+/** Moves the pointer with the left button held. */
+inline void dragTo (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
+{
+    mouseEvent (component, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+}
+
+inline void release (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
+{
+    mouseEvent (component, local, mods.withoutMouseButtons());
+}
+
+inline void click (juce::Component& component, juce::Point<int> local, juce::ModifierKeys mods = {})
+{
+    moveMouse (component, local, mods);
+    press (component, local, mods);
+    release (component, local, mods);
 }
 
 inline void click (juce::Component& component)
@@ -61,13 +127,43 @@ inline void click (juce::Component& component)
     click (component, component.getLocalBounds().getCentre());
 }
 
+/** Two clicks in quick succession: the second press has a click count of 2. Ends with
+    the second press still held. */
+inline void doubleClickPress (juce::Component& component, juce::Point<int> local)
+{
+    click (component, local);
+    mouseEvent (component, local, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), true);
+}
+
 /** Press at `from`, one drag event at `to`, release there; both points in the component's coordinates. */
 inline void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to)
 {
     moveMouse (component, from);
-    mouseEvent (component, from, juce::ModifierKeys::leftButtonModifier);
-    mouseEvent (component, to, juce::ModifierKeys::leftButtonModifier);
-    mouseEvent (component, to, {});
+    press (component, from);
+    dragTo (component, to);
+    release (component, to);
+}
+
+/** Takes the pointer off the component's window, so that no hover carries over. */
+inline void moveAway (juce::Component& anyInWindow)
+{
+    moveMouse (peerOf (anyInWindow).getComponent(), { -50, -50 });
+}
+
+/** Pumps the message loop for the given time, so that timers and deferred steps run. */
+inline void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Puts the display's pointer at the point and lets the display's own events for the move
+    arrive before the framework hears of it, for code that asks where the pointer is rather
+    than following events. */
+inline void pointAt (juce::Component& component, juce::Point<int> local)
+{
+    juce::Desktop::setMousePosition (component.localPointToGlobal (local));
+    pump (100);
+    moveMouse (component, local);
 }
 
 inline bool pressKey (juce::Component& anyInWindow, const juce::KeyPress& key)
@@ -114,12 +210,6 @@ inline juce::Label* findLabel (juce::Component& root, const juce::String& text)
     return nullptr;
 }
 
-/** Pumps the message loop for the given time, so that timers and deferred steps run. */
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 /** Pumps the message loop until the condition holds or the time is up; whether it came to hold. */
 inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
 {
@@ -145,7 +235,7 @@ inline void releaseWhereAWindowWent (juce::Point<int> screen)
     below.addToDesktop (0);
     auto& peer = peerOf (below);
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, below.getLocalPoint (nullptr, screen).toFloat(),
-                           {}, juce::MouseInputSource::defaultPressure, 0.0f, nextEventTime());
+                           {}, juce::MouseInputSource::defaultPressure, 0.0f, nextEventTime (false));
 }
 
 /** Writes the image as a PNG into the folder named by ZELVARON_SNAPSHOT_DIR, when it is set. */
@@ -173,6 +263,11 @@ public:
     TestWindow (juce::Rectangle<int> screenBounds, juce::Colour fill = juce::Colour (0xff607080))
         : colour (fill)
     {
+        // The display's pointer may still stand where an earlier test left it; a window
+        // appearing under it would hear of a hover that no test step made.
+        juce::Desktop::setMousePosition (juce::Point<int> (juce::jmax (0, screenBounds.getX() - 50),
+                                                           juce::jmax (0, screenBounds.getY() - 50)));
+
         setOpaque (true);
         setWantsKeyboardFocus (true);
         setBounds (screenBounds);
