@@ -145,7 +145,9 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     oversampledBuffer.setSize (2, 2 * preparedBlockSize);
     oversampledBuffer.clear();
 
-    setLatencySamples (oversamplingFactor > 0 ? static_cast<int> (wetOversampler->getLatencyInSamples()) : 0);
+    const auto latency = oversamplingFactor > 0 ? static_cast<int> (wetOversampler->getLatencyInSamples()) : 0;
+    bypassDelay.prepare (latency);
+    setLatencySamples (latency);
 }
 
 void ZelvaronAudioProcessor::releaseResources()
@@ -156,16 +158,42 @@ void ZelvaronAudioProcessor::releaseResources()
     spatialWidener.reset();
 }
 
-void ZelvaronAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+int ZelvaronAudioProcessor::startBlock (juce::AudioBuffer<float>& buffer)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
+
+    return juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), 2);
+}
+
+void ZelvaronAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto numChannels = startBlock (buffer);
+
+    // Bypassed audio is as late as processed audio, so that it stays in time
+    // with the tracks the host delays to match our latency.
+    bypassDelay.process (buffer, numChannels);
+}
+
+void ZelvaronAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto numChannels = startBlock (buffer);
 
     // Nothing is set up before the host prepares us; pass the audio through.
     if (wetOversampler == nullptr)
         return;
+
+    if (bypassParam->get())
+    {
+        processBlockBypassed (buffer, midi);
+        return;
+    }
+
+    // The line hears every block, so that a switch into bypass plays the
+    // latest input rather than what it held when it was last bypassed.
+    bypassDelay.push (buffer, numChannels);
 
     const auto numSamples = buffer.getNumSamples();
 
@@ -236,9 +264,6 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), 2);
     const auto numSamples = buffer.getNumSamples();
-
-    if (bypassParam->get())
-        return;
 
     const auto drive = driveParam->get();
     const auto tone = toneParam->get();

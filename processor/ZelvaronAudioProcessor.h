@@ -3,6 +3,7 @@
 #include "engine/NeuralDriveEngine.h"
 #include "presets/ProcessorPresetManager.h"
 #include "processor/AutoGainChannelState.h"
+#include "processor/BypassDelayLine.h"
 #include "processor/HalfBandOversampler.h"
 #include "processor/SpatialWidener.h"
 #include "processor/ThrustCompressor.h"
@@ -42,6 +43,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** The host's own bypass: the same as the "bypass" parameter. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -96,6 +101,9 @@ public:
     int lastDriveModelIndex = -1;
 
 private:
+    /** Clears the outputs without an input and gives the channel count the chain runs on. */
+    int startBlock (juce::AudioBuffer<float>& buffer);
+
     /** Runs the chain on a block no longer than the prepared size. */
     void processChunk (juce::AudioBuffer<float>& buffer);
 
@@ -106,6 +114,9 @@ private:
         by a whole block before each channel takes its values. */
     static void applyTrim (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp,
                            juce::AudioBuffer<float>& buffer, int numChannels, float target);
+
+    // The input of the last blocks, so that bypassed audio keeps the reported latency.
+    BypassDelayLine bypassDelay;
 
     // Working copy of the oversampled block, sized in prepareToPlay.
     juce::AudioBuffer<float> oversampledBuffer;

@@ -187,17 +187,163 @@ TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
     }
 }
 
-TEST_F (EndToEndTest, BypassedRenderEqualsTheInput)
+namespace
 {
-    auto instance = load (48000.0, 256);
-    ASSERT_NE (instance, nullptr);
-    ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "bypass", "1"));
+// The input as it comes out of a pure delay of the given length that started silent.
+juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& input, int latency)
+{
+    juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
+    output.clear();
 
-    const auto input = TestSignals::musicalPhrase (48000.0, 0.5);
-    auto output = input;
-    PluginHost::render (*instance, output, 256);
+    for (int channel = 0; channel < input.getNumChannels(); ++channel)
+        if (latency < input.getNumSamples())
+            output.copyFrom (channel, latency, input, channel, 0, input.getNumSamples() - latency);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
+    return output;
+}
+
+// The first sample from `start` on where the two buffers differ, or -1.
+int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
+{
+    for (int i = start; i < end; ++i)
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            if (a.getSample (channel, i) != b.getSample (channel, i))
+                return i;
+
+    return -1;
+}
+
+int oversamplerLatency()
+{
+    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    reference.initProcessing (512);
+    return static_cast<int> (reference.getLatencyInSamples());
+}
+
+enum class Bypass { parameter, host };
+
+void setBypass (juce::AudioPluginInstance& instance, Bypass kind, bool on)
+{
+    if (kind == Bypass::parameter)
+        ASSERT_TRUE (PluginHost::setParameterFromText (instance, "bypass", on ? "1" : "0"));
+    else
+        ASSERT_TRUE (PluginHost::setHostBypass (instance, on));
+}
+} // namespace
+
+TEST_F (EndToEndTest, BypassedRenderIsTheInputDelayedByTheReportedLatency)
+{
+    const auto oversampled = oversamplerLatency();
+    ASSERT_GT (oversampled, 0);
+
+    struct Case { double sampleRate; int latency; };
+    const Case cases[] = { { 44100.0, oversampled }, { 48000.0, oversampled }, { 96000.0, 0 } };
+
+    for (const auto kind : { Bypass::parameter, Bypass::host })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (kind == Bypass::host ? "host bypass at " : "bypass parameter at ") + juce::String (c.sampleRate));
+            auto instance = load (c.sampleRate, 256);
+            ASSERT_NE (instance, nullptr);
+            ASSERT_EQ (instance->getLatencySamples(), c.latency);
+            setBypass (*instance, kind, true);
+
+            const auto input = TestSignals::musicalPhrase (c.sampleRate, 0.5);
+            auto output = input;
+            PluginHost::render (*instance, output, 256);
+
+            EXPECT_EQ (firstDifference (output, delayed (input, c.latency), 0, output.getNumSamples()), -1);
+        }
+}
+
+TEST_F (EndToEndTest, TestHostCommandLineRendersTheHostBypass)
+{
+    const juce::File testHost { ZELVARON_TEST_HOST };
+    const auto folder = juce::File::createTempFile ("zelvaron-cli");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto input = folder.getChildFile ("in.wav");
+    const auto output = folder.getChildFile ("out.wav");
+
+    juce::ChildProcess signal;
+    ASSERT_TRUE (signal.start (juce::StringArray { testHost.getFullPathName(), "signal", input.getFullPathName(),
+                                                   "--seconds", "0.25" }));
+    signal.waitForProcessToFinish (60000);
+    ASSERT_EQ (signal.getExitCode(), 0u);
+
+    juce::ChildProcess render;
+    ASSERT_TRUE (render.start (juce::StringArray { testHost.getFullPathName(), "render", bundle.getFullPathName(),
+                                                   input.getFullPathName(), output.getFullPathName(),
+                                                   "--set", "drive=9", "--host-bypass", "--block", "100" }));
+    const auto rendered = render.readAllProcessOutput();
+    ASSERT_EQ (render.getExitCode(), 0u) << rendered;
+
+    juce::AudioBuffer<float> in, out;
+    double rate = 0.0;
+    ASSERT_TRUE (PluginHost::readWav (input, in, rate));
+    ASSERT_TRUE (PluginHost::readWav (output, out, rate));
+    ASSERT_EQ (out.getNumSamples(), in.getNumSamples());
+    EXPECT_EQ (firstDifference (out, delayed (in, oversamplerLatency()), 0, out.getNumSamples()), -1);
+
+    folder.deleteRecursively();
+}
+
+TEST_F (EndToEndTest, SwitchingBypassMidRenderKeepsTimeAlignment)
+{
+    // Fully dry, no widening: processed audio is the input through the
+    // oversampling filters alone, so a render that was never bypassed shows
+    // where every processed sample belongs.
+    const auto latency = oversamplerLatency();
+    const auto input = TestSignals::musicalPhrase (44100.0, 1.0);
+    const int switches[] = { 10007, 17011, 26003, 33013 };
+
+    for (const auto blockSize : { 64, 333, 512 })
+    {
+        SCOPED_TRACE (blockSize);
+        auto switched = load (44100.0, 512);
+        auto reference = load (44100.0, 512);
+        ASSERT_NE (switched, nullptr);
+        ASSERT_NE (reference, nullptr);
+
+        for (auto* instance : { switched.get(), reference.get() })
+        {
+            ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "mix", "0"));
+            ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "spatial", "0"));
+        }
+
+        // Processed, bypassed by the parameter, processed, bypassed by the host, processed.
+        auto output = input;
+        int start = 0;
+        for (int piece = 0; piece <= 4; ++piece)
+        {
+            const auto end = piece < 4 ? switches[piece] : output.getNumSamples();
+            juce::AudioBuffer<float> stretch (output.getArrayOfWritePointers(), 2, start, end - start);
+            PluginHost::render (*switched, stretch, blockSize);
+
+            if (piece == 0) setBypass (*switched, Bypass::parameter, true);
+            if (piece == 1) setBypass (*switched, Bypass::parameter, false);
+            if (piece == 2) setBypass (*switched, Bypass::host, true);
+            if (piece == 3) setBypass (*switched, Bypass::host, false);
+            start = end;
+        }
+
+        auto expected = input;
+        PluginHost::render (*reference, expected, blockSize);
+        const auto late = delayed (input, latency);
+
+        // A bypassed stretch plays the input of `latency` samples before, from its
+        // first sample on: the samples the processed path still held, then the rest.
+        for (const auto [from, to] : { std::pair { switches[0], switches[1] }, std::pair { switches[2], switches[3] } })
+        {
+            EXPECT_EQ (firstDifference (output, late, from, to), -1) << from;
+            EXPECT_NE (late.getSample (0, from), 0.0f);
+        }
+
+        // Processed audio is the same as if bypass had never been touched, up to
+        // the switch and, once the oversampling filters have forgotten the
+        // stretch they missed, after it.
+        constexpr int filterMemory = 256;
+        EXPECT_EQ (firstDifference (output, expected, 0, switches[0]), -1);
+        EXPECT_EQ (firstDifference (output, expected, switches[1] + filterMemory, switches[2]), -1);
+        EXPECT_EQ (firstDifference (output, expected, switches[3] + filterMemory, output.getNumSamples()), -1);
+    }
 }

@@ -1,6 +1,8 @@
 // Test entry point: a JUCE message manager for the code under test, and a
 // private home folder so that no test reads or writes the user's real presets.
 
+#include "tests/TestDisplay.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
+        const ScopedTestDisplay display;
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }

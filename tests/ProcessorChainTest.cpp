@@ -104,21 +104,87 @@ TEST (ProcessorPreparation, KeepsWorkingAfterReleaseResources)
     EXPECT_GT (rms (after, 0, 2048, 2048), 0.001f);
 }
 
-TEST (ProcessorChain, BypassPassesTheBlockAndFreezesTheMeter)
+TEST (ProcessorChain, BypassPassesTheBlockAsLateAsTheLatencyAndFreezesTheMeter)
+{
+    struct Case { double sampleRate; bool hostBypass; };
+    const Case cases[] = { { 44100.0, false }, { 44100.0, true }, { 96000.0, false }, { 96000.0, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.sampleRate) + (c.hostBypass ? " host bypass" : " bypass parameter"));
+        ZelvaronAudioProcessor processor;
+        prepare (processor, c.sampleRate, 512);
+        const auto latency = processor.getLatencySamples();
+        EXPECT_EQ (latency, c.sampleRate <= 48000.0 ? static_cast<int> (processor.wetOversampler->getLatencyInSamples()) : 0);
+
+        const auto warmup = makeSignal (2048, c.sampleRate);
+        render (processor, warmup, 512);
+        const auto level = processor.outputLevel.load();
+        ASSERT_GT (level, 0.0f);
+
+        const auto input = makeSignal (1024 + 7, c.sampleRate, 0.5f, 7);
+        juce::AudioBuffer<float> output (input);
+
+        if (c.hostBypass)
+        {
+            juce::MidiBuffer midi;
+            // Blocks shorter than the delay, so that the line wraps inside and across them.
+            for (int start = 0; start < output.getNumSamples(); start += 13)
+            {
+                juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start,
+                                                juce::jmin (13, output.getNumSamples() - start));
+                processor.processBlockBypassed (block, midi);
+            }
+        }
+        else
+        {
+            setReal (processor.bypassParam, 1.0f);
+            output = render (processor, input, 512);
+        }
+
+        // The first samples are the end of the processed warm-up's input.
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+            {
+                const auto expected = i < latency ? warmup.getSample (channel, warmup.getNumSamples() - latency + i)
+                                                  : input.getSample (channel, i - latency);
+                ASSERT_EQ (output.getSample (channel, i), expected) << "channel " << channel << ", sample " << i;
+            }
+
+        EXPECT_EQ (processor.outputLevel.load(), level);
+    }
+}
+
+TEST (ProcessorChain, BypassSwitchesNeverAllocate)
 {
     ZelvaronAudioProcessor processor;
     prepare (processor, 44100.0, 512);
-    auto warmup = makeSignal (2048, 44100.0);
-    render (processor, warmup, 512);
-    const auto level = processor.outputLevel.load();
-    ASSERT_GT (level, 0.0f);
+    ASSERT_GT (processor.getLatencySamples(), 0);
 
-    setReal (processor.bypassParam, 1.0f);
-    const auto input = makeSignal (1024, 44100.0, 0.5f, 7);
-    auto output = render (processor, input, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::AudioBuffer<float> longBlock (2, 512 * 3 + 17);
+    const auto material = makeSignal (longBlock.getNumSamples(), 44100.0);
+    juce::MidiBuffer midi;
 
-    EXPECT_TRUE (equalSamples (output, input));
-    EXPECT_EQ (processor.outputLevel.load(), level);
+    for (int step = 0; step < 24; ++step)
+    {
+        setReal (processor.bypassParam, step % 3 == 1 ? 1.0f : 0.0f);
+        block.makeCopyOf (makeSignal (512, 44100.0, 0.3f, step), true);
+        longBlock.makeCopyOf (material, true);
+
+        AllocationCounter counter;
+        if (step % 4 == 2)
+        {
+            processor.processBlockBypassed (block, midi);
+            processor.processBlockBypassed (longBlock, midi);
+        }
+        else
+        {
+            processor.processBlock (block, midi);
+            processor.processBlock (longBlock, midi);
+        }
+        ASSERT_EQ (counter.count(), 0u) << "step " << step;
+    }
 }
 
 TEST (ProcessorChain, FullyWetLeavesTheDryPathAlone)

@@ -7,7 +7,8 @@
 //
 // Options: --sample-rate r (info only; render uses the file's rate),
 //          --block n, --set id=value (repeatable, real values as a host's text
-//          entry takes them), --load-state file, --save-state file.
+//          entry takes them), --load-state file, --save-state file,
+//          --host-bypass (switches on the host's own bypass, as an insert switch does).
 
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
@@ -28,6 +29,7 @@ struct Options
     juce::String loadState, saveState, kind = "music";
     double seconds = 4.0, frequency = 1000.0;
     float amplitude = 0.5f;
+    bool hostBypass = false;
 };
 
 int fail (const juce::String& message)
@@ -59,6 +61,7 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
         else if (arg == "--seconds")     options.seconds = next().getDoubleValue();
         else if (arg == "--frequency")   options.frequency = next().getDoubleValue();
         else if (arg == "--amplitude")   options.amplitude = next().getFloatValue();
+        else if (arg == "--host-bypass") options.hostBypass = true;
         else if (arg == "--set")
         {
             const auto pair = next();
@@ -111,6 +114,12 @@ bool applyStateAndSettings (juce::AudioPluginInstance& instance, const Options& 
             error = "unknown parameter " + id;
             return false;
         }
+    }
+
+    if (options.hostBypass && ! PluginHost::setHostBypass (instance, true))
+    {
+        error = "the plug-in offers no host bypass";
+        return false;
     }
 
     return true;

@@ -92,6 +92,17 @@ bool PluginHost::setParameterFromText (juce::AudioPluginInstance& instance,
     return true;
 }
 
+bool PluginHost::setHostBypass (juce::AudioPluginInstance& instance, bool bypassed)
+{
+    auto* parameter = instance.getBypassParameter();
+
+    if (parameter == nullptr)
+        return false;
+
+    parameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+    return true;
+}
+
 void PluginHost::render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, int blockSize)
 {
     const auto numChannels = juce::jmax (audio.getNumChannels(),

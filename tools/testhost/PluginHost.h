@@ -29,6 +29,10 @@ public:
                                       const juce::String& identifierOrName,
                                       const juce::String& valueText);
 
+    /** Switches the bypass the host offers beside the plug-in's own parameters,
+        as a DAW's insert switch does. Returns false when there is none. */
+    static bool setHostBypass (juce::AudioPluginInstance& instance, bool bypassed);
+
     /** Runs the whole buffer through the plug-in in blocks of blockSize,
         in place. The plug-in must have been prepared for blockSize or more. */
     static void render (juce::AudioPluginInstance& instance,
