@@ -4,7 +4,12 @@
 #include "editor/EditorLayout.h"
 #include "processor/ZelvaronAudioProcessor.h"
 
+#include "editor/AutoGainButtonLookAndFeel.h"
+
 #include <BinaryData.h>
+
+#include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -46,6 +51,19 @@ namespace
         return juce::String ((int) (v / 1000.0f)) + "k";
     }
 
+    void setToggles (std::initializer_list<juce::Button*> buttons, int selected)
+    {
+        int index = 0;
+
+        for (auto* button : buttons)
+        {
+            if (button != nullptr)
+                button->setToggleState (index == selected, juce::dontSendNotification);
+
+            ++index;
+        }
+    }
+
     juce::String rateLabel (double rate)
     {
         if (rate >= 192000.0) return "192k";
@@ -56,8 +74,23 @@ namespace
         return "44.1k";
     }
 
-    void configureRotary (juce::Slider& knob, double minimum, double maximum, double interval, double resetValue,
-                          float value)
+    constexpr int knobFrames = 128;
+
+    int indexOf (const juce::AudioParameterInt* parameter)
+    {
+        return juce::roundToInt (valueOf (parameter));
+    }
+
+    void setValuePopupEnabled (juce::Slider& knob, bool enabled)
+    {
+        if (auto* strip = dynamic_cast<FilmstripSlider*> (&knob))
+            strip->valuePopupEnabled = enabled;
+        else if (auto* large = dynamic_cast<FilmstripSlider2*> (&knob))
+            large->valuePopupEnabled = enabled;
+    }
+
+    void configureKnob (juce::Slider& knob, double minimum, double maximum, double interval, double resetValue,
+                        float value)
     {
         knob.setRange (minimum, maximum, interval);
         knob.setMouseDragSensitivity (1000);
@@ -84,25 +117,108 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     EditorImageCache::prefetch();
     backgroundImage = imageFromMemory (BinaryData::Background_main_png, BinaryData::Background_main_pngSize);
     logoImage = imageFromMemory (BinaryData::logozelvaron_png, BinaryData::logozelvaron_pngSize);
+    const auto driveStrip = imageFromMemory (BinaryData::Drive_knob_png, BinaryData::Drive_knob_pngSize);
+    const auto toneStrip = imageFromMemory (BinaryData::Tone_knob_png, BinaryData::Tone_knob_pngSize);
+    const auto inputStrip = imageFromMemory (BinaryData::Input_knob_png, BinaryData::Input_knob_pngSize);
+    const auto outputStrip = imageFromMemory (BinaryData::Output_knob_png, BinaryData::Output_knob_pngSize);
+    const auto spatialStrip = imageFromMemory (BinaryData::Spatial_knob_png, BinaryData::Spatial_knob_pngSize);
+    const auto thrustStrip = imageFromMemory (BinaryData::ThrustKnob_png, BinaryData::ThrustKnob_pngSize);
+    const auto modelAStrip = imageFromMemory (BinaryData::ModelA_button_png, BinaryData::ModelA_button_pngSize);
+    const auto modelBStrip = imageFromMemory (BinaryData::ModelB_button_png, BinaryData::ModelB_button_pngSize);
+    const auto modelCStrip = imageFromMemory (BinaryData::ModelC_button_png, BinaryData::ModelC_button_pngSize);
+    const auto pultecStrip = imageFromMemory (BinaryData::Pultec_button_png, BinaryData::Pultec_button_pngSize);
+    const auto presenceStrip = imageFromMemory (BinaryData::Presence_button_png, BinaryData::Presence_button_pngSize);
+    const auto lofiWarmStrip = imageFromMemory (BinaryData::LofiWarm_button_png, BinaryData::LofiWarm_button_pngSize);
+    const auto prePostStrip = imageFromMemory (BinaryData::pre_post_button_png, BinaryData::pre_post_button_pngSize);
+    const auto tubeStrip = imageFromMemory (BinaryData::Tubes_Inside_png, BinaryData::Tubes_Inside_pngSize);
 
-    configureRotary (mixKnob, 0.0, 100.0, 0.1, 100.0, valueOf (proc.mixParam));
+    driveKnob = std::make_unique<FilmstripSlider2> (driveStrip, knobFrames);
+    configureKnob (*driveKnob, 0.0, 10.0, 0.001, 1.0, valueOf (proc.driveParam));
+    addAndMakeVisible (*driveKnob);
+
+    toneKnob = std::make_unique<FilmstripSlider2> (toneStrip, knobFrames);
+    configureKnob (*toneKnob, 0.0, 10.0, 0.001, 0.0, valueOf (proc.toneParam));
+    addAndMakeVisible (*toneKnob);
+
+    inputKnob = std::make_unique<FilmstripSlider> (inputStrip, knobFrames);
+    configureKnob (*inputKnob, -10.0, 10.0, 0.01, 0.0, valueOf (proc.inputTrimParam));
+    addAndMakeVisible (*inputKnob);
+
+    outputKnob = std::make_unique<FilmstripSlider> (outputStrip, knobFrames);
+    configureKnob (*outputKnob, -10.0, 10.0, 0.01, 0.0, valueOf (proc.outputTrimParam));
+    addAndMakeVisible (*outputKnob);
+
+    // These two strips sit under the background: the editor's paint draws them.
+    spatialKnob = std::make_unique<FilmstripSlider> (spatialStrip, knobFrames);
+    configureKnob (*spatialKnob, 0.0, 10.0, 0.01, 0.0, valueOf (proc.spatialParam));
+    spatialKnob->paintedByOwner = true;
+    addAndMakeVisible (*spatialKnob);
+
+    thrustKnob = std::make_unique<FilmstripSlider> (thrustStrip, knobFrames);
+    configureKnob (*thrustKnob, 0.0, 10.0, 0.01, 0.0, valueOf (proc.thrustParam));
+    thrustKnob->paintedByOwner = true;
+    addAndMakeVisible (*thrustKnob);
+
+    const int model = indexOf (proc.driveModelParam);
+    modelAButton = std::make_unique<FilmstripButton> (modelAStrip);
+    modelBButton = std::make_unique<FilmstripButton> (modelBStrip);
+    modelCButton = std::make_unique<FilmstripButton> (modelCStrip);
+    modelAButton->setToggleState (model == 0, juce::dontSendNotification);
+    modelBButton->setToggleState (model == 1, juce::dontSendNotification);
+    modelCButton->setToggleState (model == 2, juce::dontSendNotification);
+    addAndMakeVisible (*modelAButton);
+    addAndMakeVisible (*modelBButton);
+    addAndMakeVisible (*modelCButton);
+
+    const int toneMode = indexOf (proc.toneModeParam);
+    pultecButton = std::make_unique<FilmstripButton> (pultecStrip);
+    presenceButton = std::make_unique<FilmstripButton> (presenceStrip);
+    lofiWarmButton = std::make_unique<FilmstripButton> (lofiWarmStrip);
+    pultecButton->setToggleState (toneMode == 0, juce::dontSendNotification);
+    presenceButton->setToggleState (toneMode == 1, juce::dontSendNotification);
+    lofiWarmButton->setToggleState (toneMode == 2, juce::dontSendNotification);
+    addAndMakeVisible (*pultecButton);
+    addAndMakeVisible (*presenceButton);
+    addAndMakeVisible (*lofiWarmButton);
+
+    prePostButton = std::make_unique<PrePostButton> (prePostStrip);
+    prePostButton->setToggleState (isOn (proc.thrustPreDriveParam), juce::dontSendNotification);
+    prePostButton->setClickingTogglesState (true);
+    addAndMakeVisible (*prePostButton);
+
+    tubeGlow = std::make_unique<TubeGlowAnimation> (tubeStrip);
+    tubeGlow->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*tubeGlow);
+
+    configureKnob (mixKnob, 0.0, 100.0, 0.1, 100.0, valueOf (proc.mixParam));
+    mixKnob.addMouseListener (&mixTooltip, false);
     addAndMakeVisible (mixKnob);
     configureCaption (mixLabel, "MIX");
     addAndMakeVisible (mixLabel);
 
-    configureRotary (hpfKnob, 20.0, 500.0, 1.0, 20.0, valueOf (proc.highpassFreqParam));
+    configureKnob (hpfKnob, 20.0, 500.0, 1.0, 20.0, valueOf (proc.highpassFreqParam));
+    hpfKnob.addMouseListener (&hpfTooltip, false);
     addAndMakeVisible (hpfKnob);
     configureCaption (hpfLabel, "HPF");
     addAndMakeVisible (hpfLabel);
 
-    configureRotary (lpfKnob, 8000.0, 20000.0, 1.0, 20000.0, valueOf (proc.lowpassFreqParam));
+    // The low-pass arc runs from the top of the range down to the value.
+    lpfKnob.arcMode = 1;
+    lpfKnob.repaint();
+    configureKnob (lpfKnob, 8000.0, 20000.0, 1.0, 20000.0, valueOf (proc.lowpassFreqParam));
+    lpfKnob.addMouseListener (&lpfTooltip, false);
     addAndMakeVisible (lpfKnob);
     configureCaption (lpfLabel, "LPF");
     addAndMakeVisible (lpfLabel);
 
     autoGainButton.setToggleState (isOn (proc.autoGainParam), juce::dontSendNotification);
+    autoGainButton.addMouseListener (&autoGainTooltip, false);
+    autoGainButton.setLookAndFeel (&AutoGainButtonLookAndFeel::getSharedInstance());
     autoGainButton.setButtonText ("AG");
     addAndMakeVisible (autoGainButton);
+
+    addAndMakeVisible (leftMeter);
+    addAndMakeVisible (rightMeter);
 
     const auto aboutMark = imageFromMemory (BinaryData::KM_W_Logo_png, BinaryData::KM_W_Logo_pngSize);
 
@@ -116,23 +232,37 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
                                aboutMark.createCopy(), 1.0f, juce::Colours::transparentBlack, 0.0f);
     }
 
+    aboutButton.addMouseListener (&aboutTooltip, false);
     aboutButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (aboutButton);
 
-    for (auto [button, text] : { std::pair<juce::TextButton*, const char*> { &prevPresetButton, "<" },
-                                 { &nextPresetButton, ">" }, { &savePresetButton, "+" }, { &deletePresetButton, "-" } })
+    presetSelector = std::make_unique<ModernPresetSelectorWrapper> (proc.presetManager.get(), std::function<void()>());
+    // The bar dims the whole window while its menu is open.
+    presetSelector->selector.overlayParent = this;
+    addAndMakeVisible (*presetSelector);
+
+    for (auto [button, text, tooltip] : { std::tuple<juce::TextButton*, const char*, TooltipMouseListener*> { &prevPresetButton, "<", &prevTooltip },
+                                          { &nextPresetButton, ">", &nextTooltip }, { &savePresetButton, "+", &saveTooltip },
+                                          { &deletePresetButton, "-", &deleteTooltip } })
     {
+        button->addMouseListener (tooltip, false);
         button->setButtonText (text);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+        button->setLookAndFeel (&presetNavButtonLookAndFeel);
         addAndMakeVisible (*button);
     }
 
+    abButtonA.addMouseListener (&abATooltip, false);
     abButtonA.setButtonText ("A");
+    abButtonA.setLookAndFeel (&abButtonLookAndFeel);
     addAndMakeVisible (abButtonA);
+    abButtonB.addMouseListener (&abBTooltip, false);
     abButtonB.setButtonText ("B");
+    abButtonB.setLookAndFeel (&abButtonLookAndFeel);
     addAndMakeVisible (abButtonB);
     updateABButtonColours();
 
+    infoButton.setLookAndFeel (&largeButtonLookAndFeel);
     infoButton.setButtonText ("INFO");
     infoButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (0.5f));
     infoButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
@@ -147,6 +277,7 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     addAndMakeVisible (statusLabel);
     statusLabel.toFront (false);
 
+    bypassButton.setLookAndFeel (&largeButtonLookAndFeel);
     bypassButton.setButtonText ("BYPASS");
     bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     addAndMakeVisible (bypassButton);
@@ -158,6 +289,9 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
         ratio = EditorSettings::readSizeRatio (*settings);
         tooltipsEnabled = settings->getBoolValue (EditorSettings::tooltipsEnabledKey, true);
         infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
+
+        for (auto* knob : filmstripKnobs())
+            setValuePopupEnabled (*knob, tooltipsEnabled);
     }
 
     if (auto* sizeRules = getConstrainer())
@@ -182,7 +316,7 @@ ZelvaronAudioProcessorEditor::~ZelvaronAudioProcessorEditor()
     stopTimer();
 
     for (auto* button : { &prevPresetButton, &nextPresetButton, &savePresetButton, &deletePresetButton,
-                          &abButtonA, &abButtonB, &bypassButton })
+                          &abButtonA, &abButtonB, &bypassButton, &infoButton })
         button->setLookAndFeel (nullptr);
 
     storeSizeRatio();
@@ -207,7 +341,37 @@ void ZelvaronAudioProcessorEditor::resized()
         child.setTransform (transform);
     };
 
+    // Controls sized to one frame of their strip keep that size and only move.
+    auto move = [&transform] (juce::Component* child, juce::Rectangle<int> design)
+    {
+        if (child != nullptr && child->getWidth() > 0)
+        {
+            child->setBounds (design.withSize (child->getWidth(), child->getHeight()));
+            child->setTransform (transform);
+        }
+    };
+
+    auto placeIfSized = [&place] (juce::Component* child, juce::Rectangle<int> design)
+    {
+        if (child != nullptr && child->getWidth() > 0)
+            place (*child, design);
+    };
+
     namespace L = EditorLayout;
+    move (spatialKnob.get(), L::spatialKnob);
+    move (inputKnob.get(), L::inputKnob);
+    placeIfSized (driveKnob.get(), L::driveKnob);
+    placeIfSized (toneKnob.get(), L::toneKnob);
+    move (thrustKnob.get(), L::thrustKnob);
+    move (outputKnob.get(), L::outputKnob);
+    move (modelAButton.get(), L::modelAButton);
+    move (modelBButton.get(), L::modelBButton);
+    move (modelCButton.get(), L::modelCButton);
+    move (pultecButton.get(), L::pultecButton);
+    move (presenceButton.get(), L::presenceButton);
+    move (lofiWarmButton.get(), L::lofiWarmButton);
+    move (prePostButton.get(), L::prePostButton);
+    placeIfSized (tubeGlow.get(), L::tubeGlow);
     place (aboutButton, L::aboutButton);
     place (mixKnob, L::mixKnob);
     place (mixLabel, L::mixLabel);
@@ -217,6 +381,12 @@ void ZelvaronAudioProcessorEditor::resized()
     place (lpfLabel, L::lpfLabel);
     place (autoGainButton, L::autoGainButton);
     autoGainButton.toFront (false);
+    place (leftMeter, L::leftMeter);
+    place (rightMeter, L::rightMeter);
+
+    if (presetSelector != nullptr)
+        place (*presetSelector, L::presetSelector);
+
     place (prevPresetButton, L::prevPresetButton);
     place (nextPresetButton, L::nextPresetButton);
     place (savePresetButton, L::savePresetButton);
@@ -232,6 +402,39 @@ void ZelvaronAudioProcessorEditor::timerCallback()
 {
     auto& proc = audioProcessor;
 
+    const std::pair<juce::Slider*, juce::RangedAudioParameter*> knobs[] {
+        { driveKnob.get(), proc.driveParam }, { toneKnob.get(), proc.toneParam },
+        { inputKnob.get(), proc.inputTrimParam }, { outputKnob.get(), proc.outputTrimParam },
+        { spatialKnob.get(), proc.spatialParam }, { thrustKnob.get(), proc.thrustParam },
+    };
+
+    for (auto [knob, parameter] : knobs)
+        if (knob != nullptr)
+            knob->setValue (valueOf (parameter), juce::dontSendNotification);
+
+    const float level = proc.outputLevel.load();
+
+    if (tubeGlow != nullptr)
+    {
+        const float drive = std::pow (valueOf (proc.driveParam) / 10.0f, 2.5f);
+        const float b = juce::jlimit (0.0f, 1.0f, level * 6.0f);
+        tubeGlow->glowLevel = juce::jlimit (0.0f, 1.0f, 0.2f * drive * b + 0.8f * b);
+        tubeGlow->repaint();
+    }
+
+    const int model = indexOf (proc.driveModelParam);
+    setToggles ({ modelAButton.get(), modelBButton.get(), modelCButton.get() }, model);
+    const int toneMode = indexOf (proc.toneModeParam);
+    setToggles ({ pultecButton.get(), presenceButton.get(), lofiWarmButton.get() }, toneMode);
+
+    if (prePostButton != nullptr)
+    {
+        const bool thrustFirst = isOn (proc.thrustPreDriveParam);
+
+        if (prePostButton->getToggleState() != thrustFirst)
+            prePostButton->setToggleState (thrustFirst, juce::dontSendNotification);
+    }
+
     mixKnob.setValue (valueOf (proc.mixParam), juce::dontSendNotification);
     hpfKnob.setValue (valueOf (proc.highpassFreqParam), juce::dontSendNotification);
     lpfKnob.setValue (valueOf (proc.lowpassFreqParam), juce::dontSendNotification);
@@ -244,6 +447,15 @@ void ZelvaronAudioProcessorEditor::timerCallback()
         bypassedView = bypassed;
         repaint();
     }
+
+    const float meterLevel = juce::jlimit (0.0f, 1.0f, level * 3.0f);
+    leftMeter.setLevel (meterLevel);
+    rightMeter.setLevel (meterLevel);
+}
+
+std::array<juce::Slider*, 6> ZelvaronAudioProcessorEditor::filmstripKnobs() const
+{
+    return { driveKnob.get(), toneKnob.get(), inputKnob.get(), outputKnob.get(), spatialKnob.get(), thrustKnob.get() };
 }
 
 juce::String ZelvaronAudioProcessorEditor::buildInfoLine() const
@@ -291,6 +503,17 @@ void ZelvaronAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (logoImage.isValid())
         g.drawImage (logoImage, EditorLayout::footerLogo (width, getHeight(), s, logoImage.getWidth(), logoImage.getHeight()).toFloat());
+
+    // The Spatial and Thrust strips show through the background's windows.
+    for (auto* knob : { spatialKnob.get(), thrustKnob.get() })
+    {
+        if (knob != nullptr && knob->getWidth() > 0)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (juce::AffineTransform::scale (s).translated ((float) knob->getX() * s, (float) knob->getY() * s));
+            knob->drawCurrentFrame (g);
+        }
+    }
 
     if (backgroundImage.isValid())
     {

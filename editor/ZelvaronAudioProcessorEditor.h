@@ -1,8 +1,23 @@
 #pragma once
 
+#include "editor/ABButtonLookAndFeel.h"
+#include "editor/CustomRotaryKnob.h"
 #include "editor/EditorSettings.h"
+#include "editor/FilmstripButton.h"
+#include "editor/FilmstripSlider.h"
+#include "editor/FilmstripSlider2.h"
+#include "editor/HorizontalLEDMeter.h"
+#include "editor/LargeButtonLookAndFeel.h"
+#include "editor/PrePostButton.h"
+#include "editor/PresetNavButtonLookAndFeel.h"
+#include "editor/TooltipMouseListener.h"
+#include "editor/TubeGlowAnimation.h"
+#include "presets/ModernPresetSelectorWrapper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
 
 class ZelvaronAudioProcessor;
 
@@ -36,14 +51,34 @@ public:
     juce::Image backgroundImage;
     juce::Image logoImage;
 
-    juce::Slider mixKnob;
+    std::unique_ptr<FilmstripSlider2> driveKnob, toneKnob;
+    std::unique_ptr<FilmstripSlider> inputKnob, outputKnob, spatialKnob, thrustKnob;
+    std::unique_ptr<FilmstripButton> modelAButton, modelBButton, modelCButton;
+    std::unique_ptr<FilmstripButton> pultecButton, presenceButton, lofiWarmButton;
+    std::unique_ptr<PrePostButton> prePostButton;
+    std::unique_ptr<TubeGlowAnimation> tubeGlow;
+
+    CustomRotaryKnob mixKnob;
     juce::Label mixLabel;
-    juce::Slider hpfKnob;
+    CustomRotaryKnob hpfKnob;
     juce::Label hpfLabel;
-    juce::Slider lpfKnob;
+    CustomRotaryKnob lpfKnob;
     juce::Label lpfLabel;
     juce::ToggleButton autoGainButton;
 
+    TooltipMouseListener mixTooltip { *this, "MIX: Dry/wet blend" };
+    TooltipMouseListener hpfTooltip { *this, "HPF: High-pass filter" };
+    TooltipMouseListener lpfTooltip { *this, "LPF: Low-pass filter" };
+    TooltipMouseListener autoGainTooltip { *this, "AUTO GAIN: Level compensation" };
+    TooltipMouseListener aboutTooltip { *this, "Click for About and Plugin Info" };
+    TooltipMouseListener prevTooltip { *this, "PREV: Load previous preset" };
+    TooltipMouseListener nextTooltip { *this, "NEXT: Load next preset" };
+    TooltipMouseListener saveTooltip { *this, "SAVE: Save current settings as preset" };
+    TooltipMouseListener deleteTooltip { *this, "DELETE: Delete current preset" };
+    TooltipMouseListener abATooltip { *this, "A/B COMPARE: Switch to state A" };
+    TooltipMouseListener abBTooltip { *this, "A/B COMPARE: Switch to state B" };
+
+    std::unique_ptr<ModernPresetSelectorWrapper> presetSelector;
     juce::TextButton prevPresetButton;
     juce::TextButton nextPresetButton;
     juce::TextButton savePresetButton;
@@ -55,10 +90,16 @@ public:
     bool hpfDragging = false;
     bool lpfDragging = false;
 
+    LargeButtonLookAndFeel largeButtonLookAndFeel;
+    PresetNavButtonLookAndFeel presetNavButtonLookAndFeel;
+    ABButtonLookAndFeel abButtonLookAndFeel;
+
     EditorSettings appProperties;
     juce::Label statusLabel;
     juce::TextButton infoButton;
     bool tooltipsEnabled = true;
+
+    HorizontalLEDMeter leftMeter, rightMeter;
 
     juce::ImageButton aboutButton;
     juce::TextButton bypassButton;
@@ -67,8 +108,10 @@ public:
     /** Pulls every parameter into its control and feeds the meters and the glow. */
     void timerCallback() override;
 
-private:
+    /** The six image knobs, drive to Thrust; null where one is missing. */
+    std::array<juce::Slider*, 6> filmstripKnobs() const;
 
+private:
     void storeSizeRatio();
     void drawReadout (juce::Graphics& g, const juce::Slider& knob, juce::Label& caption, bool dragging,
                       const juce::String& text, juce::Rectangle<int> designArea, float scale);
