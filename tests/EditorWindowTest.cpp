@@ -46,19 +46,32 @@ void writeSettings (const juce::String& sizeRatio, bool tooltipsEnabled = true)
     ASSERT_TRUE (file.save());
 }
 
-/** Presses and releases the left button at a point of the window, through its peer. */
-void click (juce::Component& window, juce::Point<float> position)
+void sendMouse (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys buttons, juce::int64 time)
+{
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                           juce::MouseInputSource::defaultPressure, 0.0f, time);
+}
+
+/** Moves the mouse along the points, the left button held from the second to
+    the last, as a real drag does; a single point is a click. */
+void drag (juce::Component& window, std::initializer_list<juce::Point<float>> path)
 {
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                            0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                            juce::ModifierKeys::noModifiers, juce::MouseInputSource::defaultPressure,
-                            0.0f, time + 50);
+    auto time = juce::Time::currentTimeMillis();
+    const auto first = *path.begin();
+    sendMouse (*peer, first, juce::ModifierKeys::noModifiers, time);
+
+    for (auto point : path)
+        sendMouse (*peer, point, juce::ModifierKeys::leftButtonModifier, time += 20);
+
+    sendMouse (*peer, *(path.end() - 1), juce::ModifierKeys::noModifiers, time + 20);
     pump (20);
+}
+
+void click (juce::Component& window, juce::Point<float> position)
+{
+    drag (window, { position });
 }
 
 juce::Rectangle<float> shownBounds (const juce::Component& child)
@@ -214,11 +227,21 @@ TEST_F (EditorWindowTest, AtHalfScaleEveryChildSitsAtItsDesignRectangleHalved)
         { "lpfKnob", &window.lpfKnob, { 378.0f, 24.0f, 204.0f, 102.0f } },
         { "autoGainButton", &window.autoGainButton, { 1479.0f, 45.0f, 68.5f, 57.5f } },
         { "abButtonB", &window.abButtonB, { 1357.5f, 35.0f, 60.0f, 80.0f } },
+        { "leftMeter", &window.leftMeter, { 1562.5f, 52.5f, 231.0f, 20.0f } },
+        { "presetSelector", window.presetSelector.get(), { 545.0f, 35.0f, 407.5f, 80.0f } },
+        // Shown at their own size, one frame of the strip.
+        { "spatialKnob", window.spatialKnob.get(), { 71.5f, 287.0f, 320.5f, 84.0f } },
+        { "modelCButton", window.modelCButton.get(), { 592.0f, 657.5f, 57.0f, 54.5f } },
+        { "prePostButton", window.prePostButton.get(), { 1612.0f, 398.5f, 124.0f, 79.5f } },
+        // Drawn at twice the size of their frame.
+        { "driveKnob", window.driveKnob.get(), { 377.5f, 330.0f, 312.0f, 304.0f } },
+        { "tubeGlow", window.tubeGlow.get(), { 741.0f, 254.5f, 427.0f, 435.0f } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        ASSERT_NE (c.child, nullptr);
         EXPECT_EQ (shownBounds (*c.child), c.shown);
     }
 }
@@ -233,6 +256,107 @@ TEST_F (EditorWindowTest, HoverHelpSwitchedOffInTheFileStartsWithAnEmptyStatusLi
 
     window.setStatusText ("DRIVE: Controls saturation intensity");
     EXPECT_TRUE (window.statusLabel.getText().isEmpty());
+
+    EXPECT_FALSE (window.driveKnob->valuePopupEnabled);
+    EXPECT_FALSE (window.toneKnob->valuePopupEnabled);
+
+    for (auto* knob : { window.inputKnob.get(), window.outputKnob.get(), window.spatialKnob.get(), window.thrustKnob.get() })
+        EXPECT_FALSE (knob->valuePopupEnabled);
+}
+
+TEST_F (EditorWindowTest, HoverHelpOnByDefaultLeavesTheValueBubblesOn)
+{
+    auto& window = open();
+    EXPECT_TRUE (window.infoButton.getToggleState());
+    EXPECT_TRUE (window.driveKnob->valuePopupEnabled);
+    EXPECT_TRUE (window.thrustKnob->valuePopupEnabled);
+}
+
+TEST_F (EditorWindowTest, GlowFollowsTheOutputLevelScaledByTheDrive)
+{
+    auto& window = open();
+    window.stopTimer(); // ticks are driven by hand here
+
+    struct Case { float drive; float level; float glow; };
+    const Case cases[] {
+        { 10.0f, 0.1f, 0.6f },
+        { 0.0f, 0.1f, 0.48f },
+        { 10.0f, 0.5f, 1.0f },     // above 1/6 the glow is pinned
+        { 10.0f, -0.2f, 0.0f },    // negative levels give nothing
+        { 20.0f, 0.05f, 0.2f * std::pow (2.0f, 2.5f) * 0.3f + 0.8f * 0.3f }, // drive beyond the knob's end
+        { 20.0f, 0.1f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.drive) + " / " + juce::String (c.level));
+        setReal (processor->driveParam, c.drive);
+        processor->outputLevel = c.level;
+        window.timerCallback();
+        EXPECT_NEAR (window.tubeGlow->glowLevel, c.glow, 1.0e-6f);
+    }
+
+    // The drive knob stops at its end while the parameter goes beyond it.
+    EXPECT_EQ (window.driveKnob->getValue(), 10.0);
+}
+
+TEST_F (EditorWindowTest, MetersShowTheLevelAndHoldTheirPeak)
+{
+    auto& window = open();
+    window.stopTimer();
+
+    processor->outputLevel = 0.2f;
+    window.timerCallback();
+    EXPECT_FLOAT_EQ (window.leftMeter.getLevel(), 0.6f);
+    EXPECT_FLOAT_EQ (window.rightMeter.getLevel(), 0.6f);
+    EXPECT_FLOAT_EQ (window.leftMeter.getPeakLevel(), 0.6f);
+
+    processor->outputLevel = 0.0f;
+
+    for (int tick = 0; tick < 60; ++tick)
+        window.timerCallback();
+
+    EXPECT_FLOAT_EQ (window.leftMeter.getLevel(), 0.0f);
+    EXPECT_FLOAT_EQ (window.leftMeter.getPeakLevel(), 0.6f);
+    window.timerCallback();
+    EXPECT_FLOAT_EQ (window.leftMeter.getPeakLevel(), 0.6f * 0.95f);
+    window.timerCallback();
+    EXPECT_FLOAT_EQ (window.rightMeter.getPeakLevel(), 0.6f * 0.95f * 0.95f);
+
+    processor->outputLevel = 1.0f; // above 1/3 the meters are pinned
+    window.timerCallback();
+    EXPECT_FLOAT_EQ (window.leftMeter.getLevel(), 1.0f);
+    processor->outputLevel = -1.0f;
+    window.timerCallback();
+    EXPECT_FLOAT_EQ (window.rightMeter.getLevel(), 0.0f);
+}
+
+TEST_F (EditorWindowTest, TheRefreshMovesEveryControlToItsParameter)
+{
+    auto& window = open();
+    setReal (processor->toneParam, 7.5f);
+    setReal (processor->inputTrimParam, -3.0f);
+    setReal (processor->thrustParam, 2.0f);
+    setReal (processor->mixParam, 40.0f);
+    setReal (processor->lowpassFreqParam, 9000.0f);
+    setReal (processor->driveModelParam, 2.0f);
+    setReal (processor->toneModeParam, 1.0f);
+    setReal (processor->thrustPreDriveParam, 1.0f);
+    setReal (processor->autoGainParam, 1.0f);
+    pump (tickMs + 5);
+
+    EXPECT_DOUBLE_EQ (window.toneKnob->getValue(), 7.5);
+    EXPECT_DOUBLE_EQ (window.inputKnob->getValue(), -3.0);
+    EXPECT_DOUBLE_EQ (window.thrustKnob->getValue(), 2.0);
+    EXPECT_NEAR (window.mixKnob.getValue(), 40.0, 1.0e-4);
+    EXPECT_DOUBLE_EQ (window.lpfKnob.getValue(), 9000.0);
+    EXPECT_FALSE (window.modelAButton->getToggleState());
+    EXPECT_FALSE (window.modelBButton->getToggleState());
+    EXPECT_TRUE (window.modelCButton->getToggleState());
+    EXPECT_FALSE (window.pultecButton->getToggleState());
+    EXPECT_TRUE (window.presenceButton->getToggleState());
+    EXPECT_TRUE (window.prePostButton->getToggleState());
+    EXPECT_TRUE (window.autoGainButton.getToggleState());
 }
 
 TEST_F (EditorWindowTest, InfoLineShowsTheHostRateAndOversampling)
@@ -289,9 +413,26 @@ TEST_F (EditorWindowTest, AutomatedBypassShowsTheVeilWithinOneTickAndAClickClear
     EXPECT_FALSE (window.bypassedView);
 
     const auto clear = window.createComponentSnapshot (window.getLocalBounds());
-    EXPECT_LT (veiled.getPixelAt (20, window.getHeight() / 2).getBrightness(),
-               clear.getPixelAt (20, window.getHeight() / 2).getBrightness());
-    (void) panelPoint;
+    EXPECT_LT (veiled.getPixelAt (panelPoint.x, panelPoint.y).getBrightness(),
+               clear.getPixelAt (panelPoint.x, panelPoint.y).getBrightness());
+}
+
+TEST_F (EditorWindowTest, UnderTheVeilAKnobStillTakesItsDrag)
+{
+    auto& window = open();
+    setReal (processor->bypassParam, 1.0f);
+    pump (tickMs + 5);
+    ASSERT_TRUE (window.bypassedView);
+
+    // Drag the drive knob upwards from its centre.
+    const auto centre = shownBounds (*window.driveKnob).getCentre();
+    const auto before = window.driveKnob->getValue();
+    ASSERT_EQ (window.getComponentAt (centre.toInt()), window.driveKnob.get());
+    drag (window, { centre, centre.translated (0.0f, -10.0f), centre.translated (0.0f, -20.0f), centre.translated (0.0f, -40.0f) });
+
+    EXPECT_GT (window.driveKnob->getValue(), before);
+    EXPECT_TRUE (window.bypassedView);
+    EXPECT_TRUE (processor->bypassParam->get());
 }
 
 TEST_F (EditorWindowTest, OpeningAndClosingTwentyTimesWithAudioRunningLeavesNothingBehind)
@@ -384,4 +525,118 @@ TEST (EditorImageCacheTest, DamagedDataGivesAnInvalidImage)
     const juce::MemoryBlock truncated (data, (size_t) size / 2);
     EXPECT_FALSE (EditorImageCache::decodePng (truncated.getData(), truncated.getSize()).isValid());
     EXPECT_FALSE (EditorImageCache::decodePng ("not a picture", 13).isValid());
+}
+
+namespace
+{
+struct RegionDifference
+{
+    int pixels = 0;
+    int differing = 0; // some channel off by more than the tolerance
+    int largest = 0;
+};
+
+RegionDifference compareRegion (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region, int tolerance)
+{
+    RegionDifference result;
+
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+    {
+        for (int x = region.getX(); x < region.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            const int d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()));
+            ++result.pixels;
+            result.largest = juce::jmax (result.largest, d);
+
+            if (d > tolerance)
+                ++result.differing;
+        }
+    }
+
+    return result;
+}
+} // namespace
+
+TEST_F (EditorWindowTest, AtFullSizeThePanelMatchesTheArtGeneratorsComposite)
+{
+    // The composite shows every knob at mid travel, model A, Pultec and Thrust
+    // before the drive, and the tube at its middle frame.
+    setReal (processor->driveParam, 5.0f);
+    setReal (processor->toneParam, 5.0f);
+    setReal (processor->inputTrimParam, 0.0f);
+    setReal (processor->outputTrimParam, 0.0f);
+    setReal (processor->spatialParam, 5.0f);
+    setReal (processor->thrustParam, 5.0f);
+    setReal (processor->driveModelParam, 0.0f);
+    setReal (processor->toneModeParam, 0.0f);
+    setReal (processor->thrustPreDriveParam, 1.0f);
+    // Glow 0.5 at drive 5 puts the tube on frame 63 as well.
+    processor->outputLevel = 0.5f / (6.0f * (0.2f * std::pow (0.5f, 2.5f) + 0.8f));
+
+    writeSettings ("1.0");
+    auto& window = open();
+    ASSERT_EQ (window.getWidth(), 3818);
+    window.timerCallback();
+    ASSERT_EQ ((int) (window.tubeGlow->glowLevel * 127.0f), 63);
+    const auto editorPicture = window.createComponentSnapshot (window.getLocalBounds());
+
+    const auto compositeFile = juce::File::createTempFile (".png");
+    juce::ChildProcess generator;
+    ASSERT_TRUE (generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,
+                                                      "--composite", compositeFile.getFullPathName() }));
+    const auto output = generator.readAllProcessOutput();
+    ASSERT_EQ (generator.getExitCode(), 0u) << output;
+    const auto composite = juce::ImageFileFormat::loadFrom (compositeFile);
+    compositeFile.deleteFile();
+    ASSERT_EQ (composite.getBounds(), editorPicture.getBounds());
+
+    // The composite is drawn from the pictures before they were stored as PNG;
+    // storing unpremultiplies them, which moves a translucent pixel by a step or two.
+    constexpr int tolerance = 3;
+    const auto panel = juce::Rectangle<int> (0, EditorLayout::headerHeight, EditorLayout::designWidth,
+                                             EditorLayout::backgroundHeight);
+    const auto difference = compareRegion (editorPicture, composite, panel, tolerance);
+    EXPECT_EQ (difference.differing, 0) << "largest step " << difference.largest;
+
+    // The footer logo; the footer's text and buttons are the editor's own.
+    const auto logo = EditorLayout::footerLogo (3818, 1835, 1.0f, window.logoImage.getWidth(), window.logoImage.getHeight());
+    EXPECT_EQ (compareRegion (editorPicture, composite, logo, tolerance).differing, 0);
+
+    // For a look: the two pictures side by side in the temporary folder.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    for (auto [name, picture] : { std::pair<const char*, juce::Image> { "zelvaron-editor-full.png", editorPicture },
+                                  { "zelvaron-composite-full.png", composite } })
+    {
+        auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat().writeImageToStream (picture, stream);
+    }
+}
+
+TEST (EditorImageCacheTest, ConstructingTheProcessorDecodesNoPicture)
+{
+    // A host scanning plug-ins builds the processor without ever opening the window.
+    juce::ImageCache::releaseUnusedImages();
+    ASSERT_FALSE (juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (BinaryData::Tubes_Inside_png)).isValid());
+
+    ZelvaronAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    for (const auto* data : { BinaryData::Tubes_Inside_png, BinaryData::Background_main_png, BinaryData::Drive_knob_png })
+        EXPECT_FALSE (juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (data)).isValid());
+}
+
+TEST_F (EditorWindowTest, OpeningFillsTheImageCacheUnderTheKeysTheFrameworkUses)
+{
+    auto& window = open();
+    const auto cached = juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (BinaryData::Tubes_Inside_png));
+    ASSERT_TRUE (cached.isValid());
+    EXPECT_EQ (cached.getWidth(), 427);
+    // The editor's getFromMemory call found the prefetched picture: one set of pixels.
+    EXPECT_EQ (juce::ImageCache::getFromMemory (BinaryData::Tubes_Inside_png, BinaryData::Tubes_Inside_pngSize), cached);
+    EXPECT_EQ (window.backgroundImage, juce::ImageCache::getFromHashCode (EditorImageCache::keyFor (BinaryData::Background_main_png)));
 }
