@@ -341,3 +341,26 @@ TEST_F (EditorOnDesktop, ControlsWithoutHelpLeaveTheStatusLineAlone)
         EXPECT_EQ (statusText(), "unchanged");
     }
 }
+
+TEST_F (EditorOnDesktop, OpeningTheEditorWritesBackTheSameValuesAndMarksNothingModified)
+{
+    const std::pair<juce::RangedAudioParameter*, float> settings[] {
+        { processor->driveParam, 6.5f }, { processor->toneParam, 2.25f }, { processor->inputTrimParam, -3.4f },
+        { processor->outputTrimParam, 1.7f }, { processor->spatialParam, 7.9f }, { processor->thrustParam, 4.44f },
+        { processor->mixParam, 55.5f }, { processor->highpassFreqParam, 120.0f }, { processor->lowpassFreqParam, 9000.0f },
+    };
+
+    for (auto [parameter, value] : settings)
+        setReal (parameter, value);
+
+    pump (1000); // the parameter state takes the new values into its tree before the browser listens
+
+    open();
+    pump (3 * tickMs); // the knobs' deferred value callbacks and the browser's first look
+
+    for (auto [parameter, value] : settings)
+        EXPECT_FLOAT_EQ (realValue (parameter), value) << parameter->getParameterID();
+
+    EXPECT_FALSE ((bool) processor->valueTreeState.state.getProperty ("Preset_Has_Been_Modified"));
+    EXPECT_EQ (barText(), "Default");
+}
