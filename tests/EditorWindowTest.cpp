@@ -109,6 +109,14 @@ protected:
         return *editor;
     }
 
+    /** Visible but kept off the desktop: no real pointer can hover its controls. */
+    ZelvaronAudioProcessorEditor& openOffDesktop()
+    {
+        editor.reset (static_cast<ZelvaronAudioProcessorEditor*> (processor->createEditor()));
+        editor->setVisible (true);
+        return *editor;
+    }
+
     void close()
     {
         if (editor != nullptr)
@@ -375,7 +383,7 @@ TEST_F (EditorWindowTest, InfoLineShowsTheHostRateAndOversampling)
         SCOPED_TRACE (c.rate);
         processor->setRateAndBufferSizeDetails (c.rate, 512);
         processor->prepareToPlay (c.rate, 512);
-        auto& window = open();
+        auto& window = openOffDesktop();
         EXPECT_EQ (window.statusLabel.getText(), juce::String (c.line));
 
         window.setStatusText ("TONE: Adjusts tonal balance");
@@ -389,7 +397,7 @@ TEST_F (EditorWindowTest, InfoLineShowsTheHostRateAndOversampling)
 TEST_F (EditorWindowTest, InfoLineBeforeAnyPrepareShowsTheLowestRate)
 {
     processor = std::make_unique<ZelvaronAudioProcessor>();
-    auto& window = open();
+    auto& window = openOffDesktop();
     EXPECT_EQ (window.statusLabel.getText(), juce::String ("SR: 44.1k | Models : 96k | Oversampling : OFF"));
 }
 
@@ -423,6 +431,8 @@ TEST_F (EditorWindowTest, UnderTheVeilAKnobStillTakesItsDrag)
     setReal (processor->bypassParam, 1.0f);
     pump (tickMs + 5);
     ASSERT_TRUE (window.bypassedView);
+    // Hold the refresh, which sets every knob from its parameter: only the drag moves it here.
+    window.stopTimer();
 
     // Drag the drive knob upwards from its centre.
     const auto centre = shownBounds (*window.driveKnob).getCentre();
