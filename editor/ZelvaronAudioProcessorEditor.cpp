@@ -629,6 +629,10 @@ void ZelvaronAudioProcessorEditor::bindParameterControls()
     bindFilmstripKnob (*this, spatialKnob.get(), proc.spatialParam, "", "SPATIAL: Enhances stereo width");
     bindFilmstripKnob (*this, thrustKnob.get(), proc.thrustParam, "", "THRUST: Low End SSL Style Glue compression");
 
+    // The captions sit over the middle of their knobs: presses and hovers there belong to the knob.
+    for (auto* caption : { &mixLabel, &hpfLabel, &lpfLabel })
+        caption->setInterceptsMouseClicks (false, false);
+
     // MIX, HPF and LPF show their values in the editor's own paint, also while dragged.
     const std::tuple<CustomRotaryKnob*, juce::RangedAudioParameter*, bool*> vectorKnobs[] {
         { &mixKnob, proc.mixParam, &mixDragging },

@@ -227,8 +227,8 @@ TEST_F (EditorOnDesktop, DraggingAVectorKnobSetsItsFlagForTheDragOnly)
     for (const auto& [name, knob, dragging, parameter] : cases)
     {
         SCOPED_TRACE (name);
-        // The top of the ring, clear of the caption that sits over the knob's middle.
-        const juce::Point<int> grip (knob->getWidth() / 2, 20);
+        // The knob's middle, under its caption.
+        const auto grip = knob->getLocalBounds().getCentre();
         const float before = realValue (parameter);
         WriteCounter counter (*parameter);
 
@@ -280,14 +280,8 @@ TEST_F (EditorOnDesktop, HoverShowsEachControlsHelpAndLeavingShowsTheInfoLine)
         { &window.abButtonB, "A/B COMPARE: Switch to state B" },
     };
 
-    // A point of each control that nothing in front of it covers.
-    auto spotOf = [] (juce::Component& control)
-    {
-        if (dynamic_cast<CustomRotaryKnob*> (&control) != nullptr)
-            return juce::Point<int> (control.getWidth() / 2, 20);
-
-        return control.getLocalBounds().getCentre();
-    };
+    // The middle of each control; on the vector knobs that is under their captions.
+    auto spotOf = [] (juce::Component& control) { return control.getLocalBounds().getCentre(); };
 
     for (const auto& [control, text] : cases)
     {
@@ -326,7 +320,6 @@ TEST_F (EditorOnDesktop, ControlsWithoutHelpLeaveTheStatusLineAlone)
         { &window.bypassButton, "BYPASS" },
         { window.presetSelector.get(), "preset bar" },
         { &window.leftMeter, "meter" },
-        { &window.mixLabel, "MIX caption" },
     };
 
     moveToBareSpot();
