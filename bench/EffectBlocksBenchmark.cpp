@@ -1,6 +1,7 @@
 // Cost of the three effect blocks in ns per sample per channel: stereo blocks of
 // 512 samples at amount 0.5, called the way the processor's chain calls them.
 
+#include "bench/BenchmarkCounters.h"
 #include "processor/SpatialWidener.h"
 #include "processor/ThrustCompressor.h"
 #include "processor/ToneShaper.h"
@@ -36,9 +37,7 @@ juce::AudioBuffer<float> makeInput (double sampleRate)
 
 void setCounters (benchmark::State& state)
 {
-    state.counters["per_sample_per_channel"] = benchmark::Counter (
-        (double) (numChannels * blockSize),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    setPerSampleCounter (state, (double) (numChannels * blockSize));
 }
 
 // Runs a per-sample block the way the chain does: all of channel 0, then all of channel 1.

@@ -1,6 +1,7 @@
 // Cost of the saturation core: the engine on a stereo block, and one bare LSTM step on each of
 // the two vector paths.
 
+#include "bench/BenchmarkCounters.h"
 #include "engine/NeuralDriveEngine.h"
 
 #include <BinaryData.h>
@@ -21,13 +22,6 @@ void fillMusicLikeSignal (juce::AudioBuffer<float>& buffer)
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int k = 0; k < buffer.getNumSamples(); ++k)
             buffer.setSample (channel, k, 0.2f * std::sin (0.031f * (float) k + (float) channel) + 0.05f * std::sin (0.37f * (float) k));
-}
-
-// Time per sample, shown in seconds with an SI prefix ("212n" is 212 ns).
-void setPerSampleCounter (benchmark::State& state, double samplesPerIteration, const char* name)
-{
-    state.counters[name] = benchmark::Counter (samplesPerIteration,
-                                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void engineStereoBlock (benchmark::State& state)

@@ -1,6 +1,7 @@
 // Cost of 2x oversampling up and down on stereo blocks of 512 samples, ours
 // against the JUCE stage it replaces, in ns per host sample per channel.
 
+#include "bench/BenchmarkCounters.h"
 #include "processor/HalfBandOversampler.h"
 
 #include <benchmark/benchmark.h>
@@ -42,9 +43,7 @@ void runUpAndDown (benchmark::State& state, Oversampler& oversampler)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["per_sample_per_channel"] = benchmark::Counter (
-        static_cast<double> (numChannels * blockSize),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    setPerSampleCounter (state, static_cast<double> (numChannels * blockSize));
 }
 
 void halfBandOversampler (benchmark::State& state)

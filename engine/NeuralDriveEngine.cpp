@@ -1,6 +1,6 @@
 #include "engine/NeuralDriveEngine.h"
 
-#include "engine/RampTarget.h"
+#include "dsp/RampTarget.h"
 
 #include <BinaryData.h>
 

@@ -1,7 +1,7 @@
 #include "processor/SpatialWidener.h"
 
-#include "processor/FilterCutoff.h"
-#include "engine/RampTarget.h"
+#include "dsp/FilterSetup.h"
+#include "dsp/RampTarget.h"
 
 namespace
 {
@@ -30,31 +30,17 @@ void SpatialWidener::prepareFiltersAndScratch (int blockSize)
     const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) capacity, 1 };
 
     for (auto* filter : { &lowSplitLeft, &lowSplitRight })
-    {
-        filter->prepare (processSpec);
-        filter->setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        filter->setCutoffFrequency (cutoffBelowNyquist (splitFrequency, sampleRate));
-    }
+        prepareFilter (*filter, processSpec, juce::dsp::LinkwitzRileyFilterType::lowpass, splitFrequency);
 
     for (auto* filter : { &highSplitLeft, &highSplitRight })
-    {
-        filter->prepare (processSpec);
-        filter->setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        filter->setCutoffFrequency (cutoffBelowNyquist (splitFrequency, sampleRate));
-    }
-
-    const auto setUpAllpass = [&processSpec] (juce::dsp::FirstOrderTPTFilter<float>& filter, float cutoff)
-    {
-        filter.prepare (processSpec);
-        filter.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
-        filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, processSpec.sampleRate));
-    };
+        prepareFilter (*filter, processSpec, juce::dsp::LinkwitzRileyFilterType::highpass, splitFrequency);
 
     // Different all-pass tunings on the two sides decorrelate them.
-    setUpAllpass (allpassLeft[0], 3500.0f);
-    setUpAllpass (allpassLeft[1], 8000.0f);
-    setUpAllpass (allpassRight[0], 4200.0f);
-    setUpAllpass (allpassRight[1], 10000.0f);
+    constexpr auto allpass = juce::dsp::FirstOrderTPTFilterType::allpass;
+    prepareFilter (allpassLeft[0], processSpec, allpass, 3500.0f);
+    prepareFilter (allpassLeft[1], processSpec, allpass, 8000.0f);
+    prepareFilter (allpassRight[0], processSpec, allpass, 4200.0f);
+    prepareFilter (allpassRight[1], processSpec, allpass, 10000.0f);
 
     lowBand.setSize (2, capacity);
     highBand.setSize (2, capacity);

@@ -1,6 +1,7 @@
 #include "processor/ThrustCompressor.h"
 
-#include "engine/RampTarget.h"
+#include "dsp/FilterSetup.h"
+#include "dsp/RampTarget.h"
 
 #include <cmath>
 
@@ -31,12 +32,7 @@ void ThrustCompressor::prepare (double newSampleRate, int blockSize)
     const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) juce::jmax (blockSize, 0), 1 };
 
     for (auto& filter : detectorFilters)
-    {
-        filter.prepare (processSpec);
-        filter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        filter.setCutoffFrequency (detectorCutoff);
-        filter.setResonance (0.7071f);
-    }
+        prepareFilter (filter, processSpec, juce::dsp::StateVariableTPTFilterType::highpass, detectorCutoff, flatResonance);
 
     reset();
 }

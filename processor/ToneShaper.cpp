@@ -1,7 +1,7 @@
 #include "processor/ToneShaper.h"
 
-#include "processor/FilterCutoff.h"
-#include "engine/RampTarget.h"
+#include "dsp/FilterSetup.h"
+#include "dsp/RampTarget.h"
 
 #include <cmath>
 
@@ -11,19 +11,6 @@ using FilterType = juce::dsp::StateVariableTPTFilterType;
 
 constexpr float envelopeAttackSeconds = 0.005f;
 constexpr float envelopeReleaseSeconds = 0.1f;
-
-void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& processSpec, FilterType type, float cutoff)
-{
-    filter.prepare (processSpec);
-    filter.setType (type);
-    filter.setCutoffFrequency (cutoffBelowNyquist (cutoff, processSpec.sampleRate));
-}
-
-void setUp (ToneFilter& filter, const juce::dsp::ProcessSpec& processSpec, FilterType type, float cutoff, float resonance)
-{
-    setUp (filter, processSpec, type, cutoff);
-    filter.setResonance (resonance);
-}
 
 template <typename Function>
 void forEachFilter (std::array<PultecFilterSet, 2>& pultec,
@@ -61,28 +48,28 @@ void ToneShaper::prepare (double newSampleRate, int blockSize)
 
     for (auto& set : pultecFilters)
     {
-        setUp (set.lowBoost, processSpec, FilterType::lowpass, 100.0f, 0.9f);
-        setUp (set.lowMidCut, processSpec, FilterType::bandpass, 250.0f, 2.0f);
-        setUp (set.midCut, processSpec, FilterType::bandpass, 800.0f, 0.7f);
-        setUp (set.upperMidCut, processSpec, FilterType::bandpass, 3200.0f, 1.2f);
-        setUp (set.air, processSpec, FilterType::highpass, 16000.0f);
+        prepareFilter (set.lowBoost, processSpec, FilterType::lowpass, 100.0f, 0.9f);
+        prepareFilter (set.lowMidCut, processSpec, FilterType::bandpass, 250.0f, 2.0f);
+        prepareFilter (set.midCut, processSpec, FilterType::bandpass, 800.0f, 0.7f);
+        prepareFilter (set.upperMidCut, processSpec, FilterType::bandpass, 3200.0f, 1.2f);
+        prepareFilter (set.air, processSpec, FilterType::highpass, 16000.0f);
     }
 
     for (auto& set : presenceFilters)
     {
-        setUp (set.presenceBoost, processSpec, FilterType::bandpass, 3000.0f, 0.5f);
-        setUp (set.edgeCut, processSpec, FilterType::bandpass, 2500.0f, 1.0f);
-        setUp (set.boxCut, processSpec, FilterType::bandpass, 350.0f, 1.5f);
+        prepareFilter (set.presenceBoost, processSpec, FilterType::bandpass, 3000.0f, 0.5f);
+        prepareFilter (set.edgeCut, processSpec, FilterType::bandpass, 2500.0f, 1.0f);
+        prepareFilter (set.boxCut, processSpec, FilterType::bandpass, 350.0f, 1.5f);
     }
 
     for (auto& state : lofiWarmChannels)
     {
-        setUp (state.warmLow, processSpec, FilterType::lowpass, 80.0f, 1.2f);
-        setUp (state.warmBody, processSpec, FilterType::bandpass, 120.0f, 1.8f);
-        setUp (state.warmMidCut, processSpec, FilterType::bandpass, 1000.0f, 1.5f);
-        setUp (state.highSplit, processSpec, FilterType::highpass, 3000.0f);
-        setUp (state.darkenA, processSpec, FilterType::lowpass, 8000.0f);
-        setUp (state.darkenB, processSpec, FilterType::lowpass, 8000.0f);
+        prepareFilter (state.warmLow, processSpec, FilterType::lowpass, 80.0f, 1.2f);
+        prepareFilter (state.warmBody, processSpec, FilterType::bandpass, 120.0f, 1.8f);
+        prepareFilter (state.warmMidCut, processSpec, FilterType::bandpass, 1000.0f, 1.5f);
+        prepareFilter (state.highSplit, processSpec, FilterType::highpass, 3000.0f);
+        prepareFilter (state.darkenA, processSpec, FilterType::lowpass, 8000.0f);
+        prepareFilter (state.darkenB, processSpec, FilterType::lowpass, 8000.0f);
     }
 }
 

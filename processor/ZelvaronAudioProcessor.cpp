@@ -2,9 +2,9 @@
 
 #include "editor/ZelvaronAudioProcessorEditor.h"
 
-#include "processor/FilterCutoff.h"
+#include "dsp/FilterSetup.h"
+#include "dsp/RampTarget.h"
 #include "processor/ParameterLayout.h"
-#include "engine/RampTarget.h"
 
 namespace
 {
@@ -84,6 +84,16 @@ bool ZelvaronAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     return layouts.getMainInputChannelSet() == output;
 }
 
+namespace
+{
+constexpr double trimRampSeconds = 0.02;
+constexpr double makeUpRampSeconds = 0.05;
+// The level detectors ignore what lies below this, so that sub-bass does not dominate.
+constexpr float detectorCutoff = 80.0f;
+constexpr float highpassDefaultCutoff = 20.0f;
+constexpr float lowpassDefaultCutoff = 20000.0f;
+} // namespace
+
 void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     driveEngine.prepare (sampleRate, samplesPerBlock);
@@ -91,7 +101,7 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     thrustCompressor.prepare (sampleRate, samplesPerBlock);
     spatialWidener.prepare (sampleRate, samplesPerBlock);
 
-    const auto trimRampLength = static_cast<int> (0.02 * sampleRate);
+    const auto trimRampLength = static_cast<int> (trimRampSeconds * sampleRate);
 
     for (auto* ramp : { &inputGainSmoother, &outputGainSmoother, &mixSmoother })
     {
@@ -99,28 +109,20 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         ramp->setCurrentAndTargetValue (1.0f);
     }
 
-    const auto makeupRampLength = static_cast<int> (0.05 * sampleRate);
+    const auto makeupRampLength = static_cast<int> (makeUpRampSeconds * sampleRate);
     const juce::dsp::ProcessSpec monoSpec { sampleRate, static_cast<juce::uint32> (juce::jmax (0, samplesPerBlock)), 1 };
 
-    auto setUpFilter = [&monoSpec] (juce::dsp::StateVariableTPTFilter<float>& filter,
-                                    juce::dsp::StateVariableTPTFilterType type, float cutoff)
-    {
-        filter.prepare (monoSpec);
-        filter.setType (type);
-        filter.setCutoffFrequency (cutoff);
-        filter.setResonance (0.7071f);
-    };
+    using FilterType = juce::dsp::StateVariableTPTFilterType;
 
     for (size_t channel = 0; channel < autoGainStates.size(); ++channel)
     {
         auto& state = autoGainStates[channel];
         state.makeupGain.reset (makeupRampLength);
         state.makeupGain.setCurrentAndTargetValue (1.0f);
-        setUpFilter (state.preDetector, juce::dsp::StateVariableTPTFilterType::highpass, 80.0f);
-        setUpFilter (state.postDetector, juce::dsp::StateVariableTPTFilterType::highpass, 80.0f);
-        setUpFilter (highpassFilters[channel], juce::dsp::StateVariableTPTFilterType::highpass, 20.0f);
-        setUpFilter (lowpassFilters[channel], juce::dsp::StateVariableTPTFilterType::lowpass,
-                     cutoffBelowNyquist (20000.0f, sampleRate));
+        prepareFilter (state.preDetector, monoSpec, FilterType::highpass, detectorCutoff, flatResonance);
+        prepareFilter (state.postDetector, monoSpec, FilterType::highpass, detectorCutoff, flatResonance);
+        prepareFilter (highpassFilters[channel], monoSpec, FilterType::highpass, highpassDefaultCutoff, flatResonance);
+        prepareFilter (lowpassFilters[channel], monoSpec, FilterType::lowpass, lowpassDefaultCutoff, flatResonance);
     }
 
     outputLevel.store (0.0f);
@@ -214,13 +216,18 @@ void ZelvaronAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 }
 
-void ZelvaronAudioProcessor::applyTrim (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp,
-                                        juce::AudioBuffer<float>& buffer, int numChannels, float target)
+namespace
+{
+using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+// Input and output trims: one ramp shared by the channels.
+void applyTrim (LinearRamp& ramp, juce::AudioBuffer<float>& buffer, int numChannels, float target)
 {
     const auto numSamples = buffer.getNumSamples();
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
+        // Advanced by a whole block before each channel takes its values.
         ramp.skip (numSamples);
         setRampTarget (ramp, target);
         auto* samples = buffer.getWritePointer (channel);
@@ -230,8 +237,6 @@ void ZelvaronAudioProcessor::applyTrim (juce::SmoothedValue<float, juce::ValueSm
     }
 }
 
-namespace
-{
 // One sample that is not finite would stay for good in the level detectors, the
 // user filters, the widener's filters and the meter level; it becomes silence here.
 void replaceNonFiniteWithSilence (juce::AudioBuffer<float>& buffer, int numChannels)
@@ -246,6 +251,28 @@ void replaceNonFiniteWithSilence (juce::AudioBuffer<float>& buffer, int numChann
     }
 }
 
+template <typename Process>
+void forEachSample (juce::AudioBuffer<float>& buffer, int numChannels, Process&& process)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = process (samples[i], channel);
+    }
+}
+
+// Automatic gain compensation: levels are smoothed from block to block.
+constexpr float levelSmoothing = 0.1f;
+// About -13.17 dB: the models were trained for this input level.
+constexpr float driveInputGain = 0.219568f;
+// Levels at or below this count as silence, which asks for no make-up.
+constexpr float silenceLevel = 0.0001f;
+// -20 dB ... +9.54 dB.
+constexpr float minimumMakeUpGain = 0.1f;
+constexpr float maximumMakeUpGain = 3.0f;
+
 float rmsThroughDetector (juce::dsp::StateVariableTPTFilter<float>& detector, const float* samples, int numSamples)
 {
     float sum = 0.0f;
@@ -258,223 +285,147 @@ float rmsThroughDetector (juce::dsp::StateVariableTPTFilter<float>& detector, co
 
     return std::sqrt (sum / static_cast<float> (numSamples));
 }
+
+void followLevel (float& level, juce::dsp::StateVariableTPTFilter<float>& detector, const float* samples, int numSamples)
+{
+    if (numSamples > 0)
+        level += (rmsThroughDetector (detector, samples, numSamples) - level) * levelSmoothing;
+}
+
+// The user filters stay out at the ends of their ranges.
+constexpr float highpassOffAtOrBelow = 21.0f;
+constexpr float lowpassOffAtOrAbove = 19900.0f;
+
+// The meter's level: this share of its previous value and the rest from the block.
+constexpr float meterMemory = 0.3f;
+constexpr float meterBlockShare = 0.7f;
 } // namespace
+
+ZelvaronAudioProcessor::BlockSettings ZelvaronAudioProcessor::readParameters() const
+{
+    BlockSettings settings;
+    settings.drive = driveParam->get();
+    settings.tone = toneParam->get();
+    settings.thrust = thrustParam->get();
+    settings.spatial = spatialParam->get();
+    settings.highpassFreq = highpassFreqParam->get();
+    settings.lowpassFreq = lowpassFreqParam->get();
+    settings.toneMode = toneModeParam->get();
+    settings.driveModel = driveModelParam->get();
+    settings.autoGain = autoGainParam->get();
+    settings.thrustBeforeDrive = thrustPreDriveParam->get();
+    settings.inputGain = std::pow (10.0f, inputTrimParam->get() / 20.0f);
+    settings.outputGain = std::pow (10.0f, outputTrimParam->get() / 20.0f);
+    settings.wetShare = mixParam->get() / 100.0f;
+    return settings;
+}
 
 void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), 2);
-    const auto numSamples = buffer.getNumSamples();
+    const auto settings = readParameters();
 
-    const auto drive = driveParam->get();
-    const auto tone = toneParam->get();
-    const auto thrust = thrustParam->get();
-    const auto toneMode = toneModeParam->get();
-    const auto driveModel = driveModelParam->get();
-    const auto autoGainOn = autoGainParam->get();
-    const auto thrustBeforeDrive = thrustPreDriveParam->get();
-    const auto inputTrim = inputTrimParam->get();
-    const auto outputTrim = outputTrimParam->get();
-    const auto mix = mixParam->get();
-    const auto spatial = spatialParam->get();
-    const auto highpassFreq = highpassFreqParam->get();
-    const auto lowpassFreq = lowpassFreqParam->get();
+    setRampTarget (inputGainSmoother, settings.inputGain);
+    setRampTarget (outputGainSmoother, settings.outputGain);
+    setRampTarget (mixSmoother, settings.wetShare);
 
-    const auto inputGain = std::pow (10.0f, inputTrim / 20.0f);
-    const auto outputGain = std::pow (10.0f, outputTrim / 20.0f);
-    const auto wetShare = mix / 100.0f;
-    setRampTarget (inputGainSmoother, inputGain);
-    setRampTarget (outputGainSmoother, outputGain);
-    setRampTarget (mixSmoother, wetShare);
-
-    applyTrim (inputGainSmoother, buffer, numChannels, inputGain);
+    applyTrim (inputGainSmoother, buffer, numChannels, settings.inputGain);
     replaceNonFiniteWithSilence (buffer, numChannels);
+    configureStages (settings);
 
-    driveEngine.setDrive (drive / 10.0f);
+    if (settings.mixing())
+        keepDryCopy (buffer, numChannels);
 
-    const auto modelIndex = juce::roundToInt (driveModel);
-    if (modelIndex != lastDriveModelIndex)
+    if (settings.autoGain)
+        measureInputAndScaleForDrive (buffer, numChannels);
+
+    runDriveSection (buffer, numChannels);
+
+    if (settings.autoGain)
+        applyMakeUpGain (buffer, numChannels);
+
+    applyUserFilters (buffer, numChannels, settings.highpassFreq, settings.lowpassFreq);
+
+    if (settings.mixing())
+        mixWithDry (buffer, numChannels, settings.wetShare);
+
+    spatialWidener.process (buffer);
+    applyTrim (outputGainSmoother, buffer, numChannels, settings.outputGain);
+    storeOutputLevel (buffer, numChannels);
+}
+
+void ZelvaronAudioProcessor::configureStages (const BlockSettings& settings)
+{
+    driveEngine.setDrive (settings.drive / 10.0f);
+
+    // Automation, the editor and restored states all reach the engine this way.
+    if (settings.driveModel != lastDriveModelIndex)
     {
-        driveEngine.setModelIndex (modelIndex);
-        lastDriveModelIndex = modelIndex;
+        driveEngine.setModelIndex (settings.driveModel);
+        lastDriveModelIndex = settings.driveModel;
     }
 
-    toneShaper.mode = juce::roundToInt (toneMode);
-    toneShaper.setAmount (tone / 10.0f);
-    thrustCompressor.setAmount (thrust / 10.0f);
-    thrustCompressor.preDrive = thrustBeforeDrive;
-    spatialWidener.setAmount (spatial / 10.0f);
+    toneShaper.mode = settings.toneMode;
+    toneShaper.setAmount (settings.tone / 10.0f);
+    thrustCompressor.setAmount (settings.thrust / 10.0f);
+    thrustCompressor.preDrive = settings.thrustBeforeDrive;
+    spatialWidener.setAmount (settings.spatial / 10.0f);
+}
 
-    const auto mixing = wetShare < 1.0f;
+void ZelvaronAudioProcessor::keepDryCopy (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        dryBuffer.copyFrom (channel, 0, buffer, channel, 0, buffer.getNumSamples());
+}
 
-    if (mixing)
-        for (int channel = 0; channel < numChannels; ++channel)
-            dryBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
-
-    if (autoGainOn)
+void ZelvaronAudioProcessor::measureInputAndScaleForDrive (juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
     {
-        if (numSamples > 0)
-        {
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                auto& state = autoGainStates[static_cast<size_t> (channel)];
-                const auto rms = rmsThroughDetector (state.preDetector, buffer.getReadPointer (channel), numSamples);
-                state.preLevel += (rms - state.preLevel) * 0.1f;
-            }
-        }
-
-        // About -13.17 dB: the models were trained for this input level.
-        buffer.applyGain (0.219568f);
+        auto& state = autoGainStates[static_cast<size_t> (channel)];
+        followLevel (state.preLevel, state.preDetector, buffer.getReadPointer (channel), buffer.getNumSamples());
     }
 
+    buffer.applyGain (driveInputGain);
+}
+
+void ZelvaronAudioProcessor::runDriveSection (juce::AudioBuffer<float>& buffer, int numChannels)
+{
     if (oversamplingFactor == 0)
+        runDriveStages (buffer, numChannels);
+    else
+        runOversampledDriveStages (buffer, numChannels);
+
+    // The tone shaper always runs at the host rate.
+    forEachSample (buffer, numChannels, [this] (float x, int channel) { return toneShaper.processSample (x, channel); });
+}
+
+void ZelvaronAudioProcessor::runDriveStages (juce::AudioBuffer<float>& audio, int numChannels)
+{
+    auto runThrust = [this, &audio, numChannels]
     {
-        if (thrustCompressor.preDrive)
-        {
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                auto* samples = buffer.getWritePointer (channel);
-                for (int i = 0; i < numSamples; ++i)
-                    samples[i] = thrustCompressor.processSample (samples[i], channel);
-            }
+        forEachSample (audio, numChannels, [this] (float x, int channel) { return thrustCompressor.processSample (x, channel); });
+    };
 
-            driveEngine.process (buffer);
-
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                auto* samples = buffer.getWritePointer (channel);
-                for (int i = 0; i < numSamples; ++i)
-                    samples[i] = toneShaper.processSample (samples[i], channel);
-            }
-        }
-        else
-        {
-            driveEngine.process (buffer);
-
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                auto* samples = buffer.getWritePointer (channel);
-                for (int i = 0; i < numSamples; ++i)
-                    samples[i] = toneShaper.processSample (thrustCompressor.processSample (samples[i], channel), channel);
-            }
-        }
+    if (thrustCompressor.preDrive)
+    {
+        runThrust();
+        driveEngine.process (audio);
     }
     else
     {
-        processOversampledDriveSection (buffer, numChannels, thrustCompressor.preDrive);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = buffer.getWritePointer (channel);
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = toneShaper.processSample (samples[i], channel);
-        }
-    }
-
-    if (autoGainOn)
-    {
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto& state = autoGainStates[static_cast<size_t> (channel)];
-            auto* samples = buffer.getWritePointer (channel);
-
-            if (numSamples > 0)
-            {
-                const auto rms = rmsThroughDetector (state.postDetector, samples, numSamples);
-                state.postLevel += (rms - state.postLevel) * 0.1f;
-            }
-
-            auto target = 1.0f;
-            if (state.postLevel > 0.0001f && state.preLevel > 0.0001f)
-                target = juce::jlimit (0.1f, 3.0f, state.preLevel / state.postLevel);
-
-            setRampTarget (state.makeupGain, target);
-
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= state.makeupGain.getNextValue();
-        }
-    }
-
-    const auto highpassActive = highpassFreq > 21.0f;
-    const auto lowpassActive = lowpassFreq < 19900.0f;
-
-    if (highpassActive || lowpassActive)
-    {
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto& highpass = highpassFilters[static_cast<size_t> (channel)];
-            auto& lowpass = lowpassFilters[static_cast<size_t> (channel)];
-
-            if (highpassActive)
-                highpass.setCutoffFrequency (highpassFreq);
-            if (lowpassActive)
-                lowpass.setCutoffFrequency (cutoffBelowNyquist (lowpassFreq, preparedSampleRate));
-
-            auto* samples = buffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                auto x = samples[i];
-                if (highpassActive)
-                    x = highpass.processSample (0, x);
-                if (lowpassActive)
-                    x = lowpass.processSample (0, x);
-                samples[i] = x;
-            }
-        }
-    }
-
-    if (mixing)
-    {
-        if (oversamplingFactor > 0)
-        {
-            // The same up-and-down filtering as the wet path keeps dry and wet aligned.
-            auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer).getSubBlock (0, static_cast<size_t> (numSamples));
-            dryOversampler->processSamplesUp (dryBlock);
-            dryOversampler->processSamplesDown (dryBlock);
-        }
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            mixSmoother.skip (numSamples);
-            setRampTarget (mixSmoother, wetShare);
-            const auto* dry = dryBuffer.getReadPointer (channel);
-            auto* wet = buffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto t = mixSmoother.getNextValue();
-                wet[i] = (1.0f - t) * dry[i] + t * wet[i];
-            }
-        }
-    }
-
-    spatialWidener.process (buffer);
-
-    applyTrim (outputGainSmoother, buffer, numChannels, outputGain);
-
-    if (numSamples > 0 && numChannels > 0)
-    {
-        float sum = 0.0f;
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            const auto* samples = buffer.getReadPointer (channel);
-            for (int i = 0; i < numSamples; ++i)
-                sum += samples[i] * samples[i];
-        }
-
-        const auto rms = std::sqrt (sum / static_cast<float> (numChannels * numSamples));
-        outputLevel.store (0.3f * outputLevel.load() + 0.7f * rms);
+        driveEngine.process (audio);
+        runThrust();
     }
 }
 
-void ZelvaronAudioProcessor::processOversampledDriveSection (juce::AudioBuffer<float>& buffer,
-                                                             int numChannels,
-                                                             bool thrustFirst)
+void ZelvaronAudioProcessor::runOversampledDriveStages (juce::AudioBuffer<float>& buffer, int numChannels)
 {
     auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels));
     auto up = wetOversampler->processSamplesUp (block);
     const auto upSamples = static_cast<int> (up.getNumSamples());
 
+    // The Thrust's time constants follow the doubled rate; the engine keeps the host rate's.
     const auto hostRate = getSampleRate();
     if (2.0 * hostRate > 0.0)
         thrustCompressor.setSampleRate (2.0 * hostRate);
@@ -486,26 +437,7 @@ void ZelvaronAudioProcessor::processOversampledDriveSection (juce::AudioBuffer<f
     for (int channel = 0; channel < numChannels; ++channel)
         working.copyFrom (channel, 0, up.getChannelPointer (static_cast<size_t> (channel)), upSamples);
 
-    auto runThrust = [this, &working, numChannels, upSamples]
-    {
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = working.getWritePointer (channel);
-            for (int i = 0; i < upSamples; ++i)
-                samples[i] = thrustCompressor.processSample (samples[i], channel);
-        }
-    };
-
-    if (thrustFirst)
-    {
-        runThrust();
-        driveEngine.process (working);
-    }
-    else
-    {
-        driveEngine.process (working);
-        runThrust();
-    }
+    runDriveStages (working, numChannels);
 
     for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::copy (up.getChannelPointer (static_cast<size_t> (channel)),
@@ -515,6 +447,105 @@ void ZelvaronAudioProcessor::processOversampledDriveSection (juce::AudioBuffer<f
         thrustCompressor.setSampleRate (hostRate);
 
     wetOversampler->processSamplesDown (block);
+}
+
+void ZelvaronAudioProcessor::applyMakeUpGain (juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto& state = autoGainStates[static_cast<size_t> (channel)];
+        auto* samples = buffer.getWritePointer (channel);
+        followLevel (state.postLevel, state.postDetector, samples, buffer.getNumSamples());
+
+        auto target = 1.0f;
+        if (state.postLevel > silenceLevel && state.preLevel > silenceLevel)
+            target = juce::jlimit (minimumMakeUpGain, maximumMakeUpGain, state.preLevel / state.postLevel);
+
+        setRampTarget (state.makeupGain, target);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] *= state.makeupGain.getNextValue();
+    }
+}
+
+void ZelvaronAudioProcessor::applyUserFilters (juce::AudioBuffer<float>& buffer, int numChannels,
+                                               float highpassFreq, float lowpassFreq)
+{
+    // A filter left out is neither run nor reset: it resumes where it stopped.
+    const auto highpassActive = highpassFreq > highpassOffAtOrBelow;
+    const auto lowpassActive = lowpassFreq < lowpassOffAtOrAbove;
+
+    if (! highpassActive && ! lowpassActive)
+        return;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto& highpass = highpassFilters[static_cast<size_t> (channel)];
+        auto& lowpass = lowpassFilters[static_cast<size_t> (channel)];
+
+        if (highpassActive)
+            highpass.setCutoffFrequency (highpassFreq);
+        if (lowpassActive)
+            lowpass.setCutoffFrequency (cutoffBelowNyquist (lowpassFreq, preparedSampleRate));
+
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            auto x = samples[i];
+            if (highpassActive)
+                x = highpass.processSample (0, x);
+            if (lowpassActive)
+                x = lowpass.processSample (0, x);
+            samples[i] = x;
+        }
+    }
+}
+
+void ZelvaronAudioProcessor::mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, float wetShare)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (oversamplingFactor > 0)
+    {
+        // The same up-and-down filtering as the wet path keeps dry and wet aligned.
+        auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer).getSubBlock (0, static_cast<size_t> (numSamples));
+        dryOversampler->processSamplesUp (dryBlock);
+        dryOversampler->processSamplesDown (dryBlock);
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        mixSmoother.skip (numSamples);
+        setRampTarget (mixSmoother, wetShare);
+        const auto* dry = dryBuffer.getReadPointer (channel);
+        auto* wet = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto t = mixSmoother.getNextValue();
+            wet[i] = (1.0f - t) * dry[i] + t * wet[i];
+        }
+    }
+}
+
+void ZelvaronAudioProcessor::storeOutputLevel (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    float sum = 0.0f;
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+        for (int i = 0; i < numSamples; ++i)
+            sum += samples[i] * samples[i];
+    }
+
+    const auto rms = std::sqrt (sum / static_cast<float> (numChannels * numSamples));
+    outputLevel.store (meterMemory * outputLevel.load() + meterBlockShare * rms);
 }
 
 void ZelvaronAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

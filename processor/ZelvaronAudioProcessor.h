@@ -104,16 +104,39 @@ private:
     /** Clears the outputs without an input and gives the channel count the chain runs on. */
     int startBlock (juce::AudioBuffer<float>& buffer);
 
-    /** Runs the chain on a block no longer than the prepared size. */
+    /** What one block reads from the parameters, once, at its start. */
+    struct BlockSettings
+    {
+        float drive = 0.0f, tone = 0.0f, thrust = 0.0f, spatial = 0.0f;
+        float highpassFreq = 0.0f, lowpassFreq = 0.0f;
+        int toneMode = 0, driveModel = 0;
+        bool autoGain = false, thrustBeforeDrive = false;
+        float inputGain = 1.0f, outputGain = 1.0f, wetShare = 1.0f;
+
+        /** Fully wet blocks leave the dry path alone. */
+        bool mixing() const noexcept { return wetShare < 1.0f; }
+    };
+
+    BlockSettings readParameters() const;
+
+    /** Runs the chain on a block no longer than the prepared size, one stage after another. */
     void processChunk (juce::AudioBuffer<float>& buffer);
 
-    /** The drive section at twice the host rate. */
-    void processOversampledDriveSection (juce::AudioBuffer<float>& buffer, int numChannels, bool thrustFirst);
+    // The chain's stages, in the order processChunk runs them.
+    void configureStages (const BlockSettings& settings);
+    void keepDryCopy (const juce::AudioBuffer<float>& buffer, int numChannels);
+    void measureInputAndScaleForDrive (juce::AudioBuffer<float>& buffer, int numChannels);
+    void runDriveSection (juce::AudioBuffer<float>& buffer, int numChannels);
+    void applyMakeUpGain (juce::AudioBuffer<float>& buffer, int numChannels);
+    void applyUserFilters (juce::AudioBuffer<float>& buffer, int numChannels, float highpassFreq, float lowpassFreq);
+    void mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, float wetShare);
+    void storeOutputLevel (const juce::AudioBuffer<float>& buffer, int numChannels);
 
-    /** Applies a trim ramp the way both trims share it: the ramp is advanced
-        by a whole block before each channel takes its values. */
-    static void applyTrim (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp,
-                           juce::AudioBuffer<float>& buffer, int numChannels, float target);
+    /** The Thrust and the engine in the order the "thrustPreDrive" switch sets, at the audio's rate. */
+    void runDriveStages (juce::AudioBuffer<float>& audio, int numChannels);
+
+    /** runDriveStages at twice the host rate. */
+    void runOversampledDriveStages (juce::AudioBuffer<float>& buffer, int numChannels);
 
     // The input of the last blocks, so that bypassed audio keeps the reported latency.
     BypassDelayLine bypassDelay;

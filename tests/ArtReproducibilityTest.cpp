@@ -1,3 +1,5 @@
+#include "tests/TestHelpers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -20,14 +22,14 @@ class ArtReproducibilityTest : public ::testing::TestWithParam<const char*>
 protected:
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File folder = juce::File::createTempFile ("zelvaron-art");
+    juce::File folder = freshFolder ("zelvaron-art");
 };
 } // namespace
 
 TEST_P (ArtReproducibilityTest, RedrawingGivesTheSameBytes)
 {
     const juce::String name = GetParam();
-    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.isDirectory());
 
     juce::ChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,

@@ -7,10 +7,13 @@
 class ControlTestWindow : public juce::Component
 {
 public:
-    ControlTestWindow (int width, int height)
+    /** Windows go at (100, 100) unless told otherwise; a test that moves the real
+        pointer should put its window where no other test's window lies, since
+        tests may run side by side on one display. */
+    ControlTestWindow (int width, int height, juce::Point<int> position = { 100, 100 })
     {
         setOpaque (true);
-        setBounds (100, 100, width, height);
+        setBounds (position.x, position.y, width, height);
         addToDesktop (0);
         setVisible (true);
     }

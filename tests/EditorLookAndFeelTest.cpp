@@ -46,7 +46,8 @@ TEST (ButtonLookAndFeels, FillDependsOnPressAndHoverWithAShadowUnlessPressed)
     for (juce::LookAndFeel* look : { static_cast<juce::LookAndFeel*> (&large), static_cast<juce::LookAndFeel*> (&presetNav),
                                      static_cast<juce::LookAndFeel*> (&ab) })
     {
-        ControlTestWindow window (300, 300);
+        // Away from the other tests' windows: this test moves the real pointer.
+        ControlTestWindow window (300, 300, { 800, 600 });
         juce::TextButton button;
         button.setLookAndFeel (look);
         button.setBounds (50, 50, buttonWidth, buttonHeight);

@@ -1,5 +1,6 @@
 // The built VST3 bundle, loaded through the hosting code a DAW would use.
 
+#include "tests/TestHelpers.h"
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
 
@@ -44,7 +45,7 @@ TEST_F (EndToEndTest, HostSeesTheIdentityAndTheParameters)
     const auto description = instance->getPluginDescription();
     EXPECT_EQ (description.name, "Zelvaron");
     EXPECT_EQ (description.manufacturerName, "Kestrel Moor");
-    EXPECT_EQ (description.version, "1.0.5");
+    EXPECT_EQ (description.version, ZELVARON_VERSION);
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
@@ -113,52 +114,82 @@ TEST_F (EndToEndTest, CorruptStateChangesNothing)
     }
 }
 
-TEST_F (EndToEndTest, TestHostCommandLineListsAndRenders)
+namespace
 {
-    const juce::File testHost { ZELVARON_TEST_HOST };
-    const auto folder = juce::File::createTempFile ("zelvaron-cli");
-    ASSERT_TRUE (folder.createDirectory());
+// The command-line test host, run as a user would, on files in a folder of its own.
+class TestHostCommandLine : public EndToEndTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
 
-    const auto input = folder.getChildFile ("in.wav");
-    const auto output = folder.getChildFile ("out.wav");
+    /** Runs the test host with the given arguments; returns its exit code and fills its output. */
+    juce::uint32 run (juce::StringArray arguments, juce::String& printed)
+    {
+        arguments.insert (0, juce::File (ZELVARON_TEST_HOST).getFullPathName());
+        juce::ChildProcess process;
+        if (! process.start (arguments))
+            return 255;
 
-    juce::ChildProcess signal;
-    ASSERT_TRUE (signal.start (juce::StringArray { testHost.getFullPathName(), "signal", input.getFullPathName(),
-                                                   "--seconds", "0.5" }));
-    signal.waitForProcessToFinish (60000);
-    EXPECT_EQ (signal.getExitCode(), 0u);
+        printed = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return process.getExitCode();
+    }
 
-    juce::ChildProcess info;
-    ASSERT_TRUE (info.start (juce::StringArray { testHost.getFullPathName(), "info", bundle.getFullPathName() }));
-    const auto listing = info.readAllProcessOutput();
+    juce::uint32 makeSignal (const char* seconds)
+    {
+        juce::String printed;
+        return run ({ "signal", input.getFullPathName(), "--seconds", seconds }, printed);
+    }
+
+    const juce::File folder = freshFolder ("zelvaron-cli");
+    const juce::File input = folder.getChildFile ("in.wav");
+    const juce::File output = folder.getChildFile ("out.wav");
+};
+} // namespace
+
+TEST_F (TestHostCommandLine, ListsAndRenders)
+{
+    EXPECT_EQ (makeSignal ("0.5"), 0u);
+
+    juce::String listing;
+    run ({ "info", bundle.getFullPathName() }, listing);
     EXPECT_TRUE (listing.contains ("name: Zelvaron")) << listing;
     EXPECT_TRUE (listing.contains ("vendor: Kestrel Moor"));
-    EXPECT_TRUE (listing.contains ("version: 1.0.5"));
+    EXPECT_TRUE (listing.contains (juce::String ("version: ") + ZELVARON_VERSION));
     EXPECT_TRUE (listing.contains ("parameters: 15"));
 
-    juce::ChildProcess render;
-    ASSERT_TRUE (render.start (juce::StringArray { testHost.getFullPathName(), "render", bundle.getFullPathName(),
-                                                   input.getFullPathName(), output.getFullPathName(),
-                                                   "--set", "drive=5" }));
-    const auto rendered = render.readAllProcessOutput();
-    EXPECT_EQ (render.getExitCode(), 0u) << rendered;
+    juce::String rendered;
+    EXPECT_EQ (run ({ "render", bundle.getFullPathName(), input.getFullPathName(), output.getFullPathName(),
+                      "--set", "drive=5" }, rendered), 0u) << rendered;
 
     juce::AudioBuffer<float> audio;
     double sampleRate = 0.0;
     EXPECT_TRUE (PluginHost::readWav (output, audio, sampleRate));
     EXPECT_EQ (audio.getNumSamples(), 22050);
     EXPECT_EQ (sampleRate, 44100.0);
+}
 
-    folder.deleteRecursively();
+TEST_F (TestHostCommandLine, RendersTheHostBypass)
+{
+    ASSERT_EQ (makeSignal ("0.25"), 0u);
+
+    juce::String rendered;
+    ASSERT_EQ (run ({ "render", bundle.getFullPathName(), input.getFullPathName(), output.getFullPathName(),
+                      "--set", "drive=9", "--host-bypass", "--block", "100" }, rendered), 0u) << rendered;
+
+    juce::AudioBuffer<float> in, out;
+    double rate = 0.0;
+    ASSERT_TRUE (PluginHost::readWav (input, in, rate));
+    ASSERT_TRUE (PluginHost::readWav (output, out, rate));
+    ASSERT_EQ (out.getNumSamples(), in.getNumSamples());
+    EXPECT_EQ (firstDifference (out, delayed (in, oversamplerLatency()), 0, out.getNumSamples()), -1);
 }
 
 TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
 {
-    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    reference.initProcessing (512);
-
     struct Case { double sampleRate; int latency; };
-    const Case cases[] = { { 44100.0, static_cast<int> (reference.getLatencyInSamples()) }, { 96000.0, 0 } };
+    const Case cases[] = { { 44100.0, oversamplerLatency() }, { 96000.0, 0 } };
 
     for (const auto& c : cases)
     {
@@ -189,37 +220,6 @@ TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
 
 namespace
 {
-// The input as it comes out of a pure delay of the given length that started silent.
-juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& input, int latency)
-{
-    juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
-    output.clear();
-
-    for (int channel = 0; channel < input.getNumChannels(); ++channel)
-        if (latency < input.getNumSamples())
-            output.copyFrom (channel, latency, input, channel, 0, input.getNumSamples() - latency);
-
-    return output;
-}
-
-// The first sample from `start` on where the two buffers differ, or -1.
-int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
-{
-    for (int i = start; i < end; ++i)
-        for (int channel = 0; channel < a.getNumChannels(); ++channel)
-            if (a.getSample (channel, i) != b.getSample (channel, i))
-                return i;
-
-    return -1;
-}
-
-int oversamplerLatency()
-{
-    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    reference.initProcessing (512);
-    return static_cast<int> (reference.getLatencyInSamples());
-}
-
 enum class Bypass { parameter, host };
 
 void setBypass (juce::AudioPluginInstance& instance, Bypass kind, bool on)
@@ -254,37 +254,6 @@ TEST_F (EndToEndTest, BypassedRenderIsTheInputDelayedByTheReportedLatency)
 
             EXPECT_EQ (firstDifference (output, delayed (input, c.latency), 0, output.getNumSamples()), -1);
         }
-}
-
-TEST_F (EndToEndTest, TestHostCommandLineRendersTheHostBypass)
-{
-    const juce::File testHost { ZELVARON_TEST_HOST };
-    const auto folder = juce::File::createTempFile ("zelvaron-cli");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto input = folder.getChildFile ("in.wav");
-    const auto output = folder.getChildFile ("out.wav");
-
-    juce::ChildProcess signal;
-    ASSERT_TRUE (signal.start (juce::StringArray { testHost.getFullPathName(), "signal", input.getFullPathName(),
-                                                   "--seconds", "0.25" }));
-    signal.waitForProcessToFinish (60000);
-    ASSERT_EQ (signal.getExitCode(), 0u);
-
-    juce::ChildProcess render;
-    ASSERT_TRUE (render.start (juce::StringArray { testHost.getFullPathName(), "render", bundle.getFullPathName(),
-                                                   input.getFullPathName(), output.getFullPathName(),
-                                                   "--set", "drive=9", "--host-bypass", "--block", "100" }));
-    const auto rendered = render.readAllProcessOutput();
-    ASSERT_EQ (render.getExitCode(), 0u) << rendered;
-
-    juce::AudioBuffer<float> in, out;
-    double rate = 0.0;
-    ASSERT_TRUE (PluginHost::readWav (input, in, rate));
-    ASSERT_TRUE (PluginHost::readWav (output, out, rate));
-    ASSERT_EQ (out.getNumSamples(), in.getNumSamples());
-    EXPECT_EQ (firstDifference (out, delayed (in, oversamplerLatency()), 0, out.getNumSamples()), -1);
-
-    folder.deleteRecursively();
 }
 
 TEST_F (EndToEndTest, SwitchingBypassMidRenderKeepsTimeAlignment)
@@ -332,7 +301,7 @@ TEST_F (EndToEndTest, SwitchingBypassMidRenderKeepsTimeAlignment)
 
         // A bypassed stretch plays the input of `latency` samples before, from its
         // first sample on: the samples the processed path still held, then the rest.
-        for (const auto [from, to] : { std::pair { switches[0], switches[1] }, std::pair { switches[2], switches[3] } })
+        for (const auto& [from, to] : { std::pair { switches[0], switches[1] }, std::pair { switches[2], switches[3] } })
         {
             EXPECT_EQ (firstDifference (output, late, from, to), -1) << from;
             EXPECT_NE (late.getSample (0, from), 0.0f);

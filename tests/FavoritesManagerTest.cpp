@@ -1,4 +1,5 @@
 #include "presets/FavoritesManager.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,8 @@ class FavoritesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Under the test process's private home, so parallel test processes never share it.
-        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                     .getNonexistentChildFile ("zelvaron-favourites", "");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
+        folder = freshFolder ("zelvaron-favourites");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override { folder.deleteRecursively(); }

@@ -366,6 +366,11 @@ namespace
     {
         KnobInWindow()
         {
+            makeKnob();
+        }
+
+        void makeKnob()
+        {
             knob = std::make_unique<FilmstripSlider> (makeNumberedStrip (frameCount), frameCount);
             knob->setRange (0.0, 10.0, 0.001);
             knob->setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
@@ -447,10 +452,21 @@ TEST (ValueBubble, AKnobDestroyedBeforeTheDelayedRemovalIsLeftAlone)
 
     ControlTestWindow::pump (50);
     fixture.knob.reset();
-
     EXPECT_EQ (findBubble (window), nullptr);
+
+    // A knob made at once in its place (often at the same address) and pressed
+    // keeps its bubble when the old knob's removal comes due.
+    fixture.makeKnob();
+    window.press (fixture.centre());
     ControlTestWindow::pump (400);
-    EXPECT_EQ (window.getNumChildComponents(), 0);
+
+    auto* bubble = findBubble (window);
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_TRUE (bubble->isVisible());
+
+    window.release (fixture.centre());
+    ControlTestWindow::pump (400);
+    EXPECT_EQ (window.getNumChildComponents(), 1) << "only the knob is left";
 }
 
 TEST (ValueBubble, APressSoonAfterAReleaseKeepsItsBubble)
@@ -535,4 +551,33 @@ TEST (FilmstripKnobs, ReportHoverThroughTheirCallbacks)
     window.moveTo ({ 10.0f, 10.0f });
 
     EXPECT_EQ (events.joinIntoString (","), "enter,exit");
+}
+
+TEST (TubeGlowAnimation, RepaintsItselfWhileOnScreenWithoutBeingFed)
+{
+    struct CountingTube : public TubeGlowAnimation
+    {
+        using TubeGlowAnimation::TubeGlowAnimation;
+
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            TubeGlowAnimation::paint (g);
+        }
+
+        int paints = 0;
+    };
+
+    ControlTestWindow window (100, 100);
+    CountingTube tube (makeNumberedStrip (frameCount));
+    tube.setBounds (0, 0, 12, 8);
+    window.addAndMakeVisible (tube);
+
+    ControlTestWindow::pump (100);
+    const auto before = tube.paints;
+    ControlTestWindow::pump (1000);
+
+    // About 30 a second; a loose bound, since a loaded machine may drop frames.
+    EXPECT_GE (tube.paints - before, 5);
+    EXPECT_EQ (tube.glowLevel, 0.0f);
 }

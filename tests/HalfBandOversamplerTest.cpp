@@ -1,4 +1,5 @@
 #include "processor/HalfBandOversampler.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@ std::unique_ptr<JuceOversampling> makeJuceOversampling (size_t factor)
                                                             true, false);
     oversampling->initProcessing (maxBlock);
     return oversampling;
-}
-
-// Compares the bit patterns, so that +0 and -0 count as different.
-::testing::AssertionResult sameBits (const float* expected, const float* actual, size_t numSamples)
-{
-    for (size_t i = 0; i < numSamples; ++i)
-        if (std::memcmp (expected + i, actual + i, sizeof (float)) != 0)
-            return ::testing::AssertionFailure() << "sample " << i << ": expected " << expected[i] << ", got " << actual[i];
-
-    return ::testing::AssertionSuccess();
 }
 
 enum class Material { noise, sine, quietAndSigned };

@@ -112,7 +112,7 @@ bool sameNetwork (const LstmNetwork<N>& a, const LstmNetwork<N>& b)
 }
 
 template <int N>
-bool isAllZero (const LstmNetwork<N>& network)
+bool allZero (const LstmNetwork<N>& network)
 {
     const auto zero = std::make_unique<LstmNetwork<N>>();
     return sameNetwork (network, *zero);
@@ -179,8 +179,8 @@ TEST (ShippedModelTexts, HaveTheLayoutTheLoaderReads)
     for (const auto& model : engine->models)
     {
         EXPECT_EQ (model.inputSize, 1);
-        EXPECT_FALSE (isAllZero (model.network1));
-        EXPECT_TRUE (isAllZero (model.network2));
+        EXPECT_FALSE (allZero (model.network1));
+        EXPECT_TRUE (allZero (model.network2));
     }
 
     EXPECT_FALSE (engine->conditioned.load());
@@ -191,7 +191,7 @@ TEST (LstmModelLoading, PlacesEveryWeightInItsGateAndSumsTheBiasesInSinglePrecis
     auto one = load (ModelTexts::makeDocument (1, placementValue));
     EXPECT_EQ (one->inputSize, 1);
     expectPlacement (one->network1);
-    EXPECT_TRUE (isAllZero (one->network2));
+    EXPECT_TRUE (allZero (one->network2));
 
     // Row 40 belongs to forget unit 0, row 0 to input unit 0.
     using Network = LstmNetwork<1>;
@@ -205,7 +205,7 @@ TEST (LstmModelLoading, PlacesEveryWeightInItsGateAndSumsTheBiasesInSinglePrecis
     auto two = load (ModelTexts::makeDocument (2, placementValue));
     EXPECT_EQ (two->inputSize, 2);
     expectPlacement (two->network2);
-    EXPECT_TRUE (isAllZero (two->network1));
+    EXPECT_TRUE (allZero (two->network1));
 }
 
 TEST (LstmModelLoading, OtherInputSizesLoadNothingAndTheModelPassesItsInput)
@@ -218,8 +218,8 @@ TEST (LstmModelLoading, OtherInputSizesLoadNothingAndTheModelPassesItsInput)
 
         auto model = load (document);
         EXPECT_EQ (model->inputSize, inputSize);
-        EXPECT_TRUE (isAllZero (model->network1));
-        EXPECT_TRUE (isAllZero (model->network2));
+        EXPECT_TRUE (allZero (model->network1));
+        EXPECT_TRUE (allZero (model->network2));
 
         float block[] = { 0.5f, -0.25f, 0.125f, 1.0f };
         model->runBlock (block, 4, false, 0.0f);

@@ -1,6 +1,5 @@
 #include "engine/NeuralDriveEngine.h"
 #include "tests/AllocationCounter.h"
-#include "tests/EngineTestSignals.h"
 #include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,6 @@
 namespace
 {
 using Buffer = juce::AudioBuffer<float>;
-using EngineTestSignals::block;
 
 /** Two engines fed the same blocks: `engine` switches models; `reference` gets the same request
     but has its crossfade and stages cut, so it keeps playing the outgoing model with the incoming
@@ -46,7 +44,7 @@ struct SwitchRig
     // Processes the next block on both; returns { engine output, reference output }.
     std::pair<Buffer, Buffer> step()
     {
-        const auto input = block (2, blockSize, blockNumber++);
+        const auto input = toneBlock (2, blockSize, blockNumber++);
         Buffer out = input, ref = input;
         engine->process (out);
         reference->process (ref);
@@ -84,7 +82,7 @@ TEST (ModelSwitch, FromAToBRunsCrossfadeFadeOutSwapAndFadeIn)
     twin->prepare (48000.0, 512);
     for (int b = 0; b < 4; ++b)
     {
-        Buffer x = block (2, 512, b);
+        Buffer x = toneBlock (2, 512, b);
         twin->process (x);
     }
 
@@ -95,7 +93,7 @@ TEST (ModelSwitch, FromAToBRunsCrossfadeFadeOutSwapAndFadeIn)
     EXPECT_EQ (rig.engine->modelIndex.load(), 1);
 
     const auto twinStep = [&] (int number) {
-        Buffer x = block (2, 512, number);
+        Buffer x = toneBlock (2, 512, number);
         twin->process (x);
         return x;
     };
@@ -146,7 +144,7 @@ TEST (ModelSwitch, FromAToBRunsCrossfadeFadeOutSwapAndFadeIn)
     {
         const auto [out, ref] = rig.step();
         twinStep (rig.blockNumber - 1);
-        EXPECT_TRUE (EngineTestSignals::allZero (out));
+        EXPECT_TRUE (allZero (out));
         EXPECT_TRUE (plays (*rig.engine, 1));
         EXPECT_EQ (rig.engine->switchStage.load(), 5);
         EXPECT_EQ (rig.engine->dcOffsetSmoother.getCurrentValue(), 0.0f);
@@ -187,7 +185,7 @@ TEST (ModelSwitch, CrossfadeBlendsTheSnapshotFromItsStartWithShortAndLongBlocks)
         ASSERT_TRUE (plays (*rig.engine, 1));
 
         const Buffer snapshot = rig.engine->fadeBuffer;
-        ASSERT_FALSE (EngineTestSignals::allZero (snapshot));
+        ASSERT_FALSE (allZero (snapshot));
 
         rig.request (2);
 
@@ -295,7 +293,7 @@ TEST (ModelSwitch, ARequestDuringASwitchRestartsIt)
     EXPECT_TRUE (sameAState());
 
     const auto swapBlock = rig.step().first;
-    EXPECT_TRUE (EngineTestSignals::allZero (swapBlock));
+    EXPECT_TRUE (allZero (swapBlock));
     EXPECT_TRUE (plays (*rig.engine, 0));
     EXPECT_FALSE (sameAState()) << "A is warmed up although it was playing";
 
@@ -331,12 +329,12 @@ TEST (ModelSwitch, ASwitchRequestedBeforePrepareCompletesAroundThePreRoll)
         // Either way B plays once the remaining stages have run.
         for (int b = 0; b < c.stageAfterPrepare; ++b)
         {
-            Buffer x = block (2, c.blockSize, b);
+            Buffer x = toneBlock (2, c.blockSize, b);
             engine->process (x);
 
             if (! swapped && c.stageAfterPrepare - b == 6)
             {
-                EXPECT_TRUE (EngineTestSignals::allZero (x));
+                EXPECT_TRUE (allZero (x));
             }
         }
 
@@ -352,7 +350,7 @@ TEST (ModelSwitch, NothingAllocatesWhileProcessingOrSwitching)
 
     std::vector<Buffer> blocks;
     for (int b = 0; b < 40; ++b)
-        blocks.push_back (block (2, 256, b));
+        blocks.push_back (toneBlock (2, 256, b));
 
     AllocationCounter counter;
 
@@ -397,7 +395,7 @@ TEST (ModelSwitch, RequestsFromAnotherThreadEndOnTheLastOne)
 
     while (! done.load())
     {
-        Buffer x = block (2, 64, blockNumber++ % 50);
+        Buffer x = toneBlock (2, 64, blockNumber++ % 50);
         engine->process (x);
         finite = finite && allFinite (x);
     }
@@ -407,7 +405,7 @@ TEST (ModelSwitch, RequestsFromAnotherThreadEndOnTheLastOne)
     // Long enough for a crossfade and all stages at this block size.
     for (int b = 0; b < 8 + 8 + 2; ++b)
     {
-        Buffer x = block (2, 64, b);
+        Buffer x = toneBlock (2, 64, b);
         engine->process (x);
     }
 

@@ -1,6 +1,5 @@
 #include "engine/NeuralDriveEngine.h"
 #include "tests/AllocationCounter.h"
-#include "tests/EngineTestSignals.h"
 #include "tests/TestHelpers.h"
 #include "tests/ModelTexts.h"
 
@@ -13,7 +12,6 @@
 namespace
 {
 using Buffer = juce::AudioBuffer<float>;
-using EngineTestSignals::block;
 
 std::unique_ptr<NeuralDriveEngine> preparedEngine (double sampleRate, int blockSize)
 {
@@ -56,7 +54,7 @@ TEST (NeuralDriveEngine, FadesInOverTheFirstThreeBlocksAfterPrepare)
     for (int b = 0; b < 4; ++b)
     {
         SCOPED_TRACE (b);
-        const auto input = block (2, 512, b);
+        const auto input = toneBlock (2, 512, b);
         const auto out = processed (*engine, input);
         const auto ref = processed (*reference, input);
 
@@ -115,7 +113,7 @@ TEST (NeuralDriveEngine, SetDriveClampsAndRampsOverTwentyMilliseconds)
     silentReference->setDrive (0.0f);
     silent->driveSmoother.setCurrentAndTargetValue (0.0f);
     silentReference->driveSmoother.setCurrentAndTargetValue (0.0f);
-    EXPECT_TRUE (equalSamples (processed (*silent, block (2, 256, 0)), processed (*silentReference, Buffer (2, 256))));
+    EXPECT_TRUE (equalSamples (processed (*silent, toneBlock (2, 256, 0)), processed (*silentReference, Buffer (2, 256))));
 }
 
 TEST (NeuralDriveEngine, MonoBlocksUseOnlyTheChannelZeroModel)
@@ -126,7 +124,7 @@ TEST (NeuralDriveEngine, MonoBlocksUseOnlyTheChannelZeroModel)
 
     for (int b = 0; b < 5; ++b)
     {
-        const auto input = block (2, 512, b);
+        const auto input = toneBlock (2, 512, b);
         Buffer monoInput (1, 512);
         monoInput.copyFrom (0, 0, input, 0, 0, 512);
 
@@ -169,9 +167,9 @@ TEST (NeuralDriveEngine, PreRollRunsAboutFiveThousandSamplesOfSilence)
 
     // After a prepare without a usable block size, blocks of any size still process.
     auto engine = preparedEngine (48000.0, 0);
-    auto out = processed (*engine, block (2, 300, 0));
+    auto out = processed (*engine, toneBlock (2, 300, 0));
     EXPECT_TRUE (allFinite (out));
-    EXPECT_FALSE (EngineTestSignals::allZero (out));
+    EXPECT_FALSE (allZero (out));
 }
 
 TEST (NeuralDriveEngine, RecoversFromNonFiniteInputWithinOneBlock)
@@ -179,16 +177,16 @@ TEST (NeuralDriveEngine, RecoversFromNonFiniteInputWithinOneBlock)
     auto engine = preparedEngine (48000.0, 256);
 
     for (int b = 0; b < 4; ++b)
-        processed (*engine, block (2, 256, b));
+        processed (*engine, toneBlock (2, 256, b));
 
-    auto poisoned = block (2, 256, 4);
+    auto poisoned = toneBlock (2, 256, 4);
     poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
     poisoned.setSample (0, 11, std::numeric_limits<float>::infinity());
     poisoned.setSample (1, 200, -std::numeric_limits<float>::infinity());
     processed (*engine, poisoned);
 
     for (int b = 5; b < 10; ++b)
-        ASSERT_TRUE (allFinite (processed (*engine, block (2, 256, b)))) << b;
+        ASSERT_TRUE (allFinite (processed (*engine, toneBlock (2, 256, b)))) << b;
 
     for (int m : { 0, 3 })
         for (int k = 0; k < 40; ++k)
@@ -202,14 +200,14 @@ TEST (NeuralDriveEngine, BlocksLongerThanPreparedNeedNoMemoryAndMatchShortOnes)
 
     for (int b = 0; b < 3; ++b)
     {
-        processed (*whole, block (2, 256, b));
-        processed (*pieces, block (2, 256, b));
+        processed (*whole, toneBlock (2, 256, b));
+        processed (*pieces, toneBlock (2, 256, b));
     }
 
     whole->setDrive (0.7f);
     pieces->setDrive (0.7f);
 
-    const auto input = block (2, 1000, 3);
+    const auto input = toneBlock (2, 1000, 3);
     auto single = input;
 
     {
@@ -236,6 +234,6 @@ TEST (NeuralDriveEngine, BlocksLongerThanPreparedNeedNoMemoryAndMatchShortOnes)
 TEST (NeuralDriveEngine, ProcessesNothingBeforePrepare)
 {
     NeuralDriveEngine engine;
-    const auto input = block (2, 128, 0);
+    const auto input = toneBlock (2, 128, 0);
     EXPECT_TRUE (equalSamples (processed (engine, input), input));
 }

@@ -13,13 +13,6 @@ namespace
 const juce::Identifier currentPreset ("Current_Selected_Preset");
 const juce::Identifier presetModified ("Preset_Has_Been_Modified");
 
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -92,10 +85,8 @@ class PresetFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Under the test process's private home, so parallel test processes never share it.
-        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                     .getNonexistentChildFile ("zelvaron-presets", "");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
+        folder = freshFolder ("zelvaron-presets");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override
@@ -297,10 +288,7 @@ TEST_F (PresetFilesTest, AFileWithoutAValidStateLoadsNothing)
     presets().savePreset (folder.getChildFile ("Valid.zqpreset"));
     const auto valid = bytesOf (folder.getChildFile ("Valid.zqpreset"));
 
-    juce::XmlElement foreign ("SomeOtherPlugin");
-    foreign.createNewChildElement ("PARAM")->setAttribute ("id", "drive");
-    juce::MemoryBlock foreignBlob;
-    juce::AudioProcessor::copyXmlToBinary (foreign, foreignBlob);
+    const auto foreignBlob = foreignState();
 
     struct Case { const char* name; juce::MemoryBlock content; };
     const Case cases[] = {

@@ -18,24 +18,6 @@ void process (ZelvaronAudioProcessor& processor, juce::AudioBuffer<float>& buffe
     processor.processBlock (buffer, midi);
 }
 
-// Deterministic stereo test material: two sines and a little noise.
-juce::AudioBuffer<float> makeSignal (int numSamples, double sampleRate, float amplitude = 0.3f, int seed = 1)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    juce::Random random (seed);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto t = static_cast<float> (i / sampleRate);
-        buffer.setSample (0, i, amplitude * std::sin (juce::MathConstants<float>::twoPi * 220.0f * t)
-                                    + 0.01f * (random.nextFloat() - 0.5f));
-        buffer.setSample (1, i, amplitude * std::sin (juce::MathConstants<float>::twoPi * 331.0f * t)
-                                    + 0.01f * (random.nextFloat() - 0.5f));
-    }
-
-    return buffer;
-}
-
 // Runs the whole signal through in host blocks of the given size.
 juce::AudioBuffer<float> render (ZelvaronAudioProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize)
 {
@@ -62,9 +44,7 @@ float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int l
 
 TEST (ProcessorPreparation, ReportsTheOversamplerLatencyOnlyWhenOversampling)
 {
-    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    reference.initProcessing (512);
-    const auto oversampledLatency = static_cast<int> (reference.getLatencyInSamples());
+    const auto oversampledLatency = oversamplerLatency();
     ASSERT_GT (oversampledLatency, 0);
 
     struct Case { double sampleRate; int factor; int latency; };
@@ -83,7 +63,7 @@ TEST (ProcessorPreparation, ReportsTheOversamplerLatencyOnlyWhenOversampling)
         EXPECT_EQ (processor.getLatencySamples(), c.latency) << c.sampleRate;
         EXPECT_EQ (processor.outputLevel.load(), 0.0f);
 
-        auto buffer = makeSignal (512, c.sampleRate);
+        auto buffer = stereoTones (512, c.sampleRate);
         process (processor, buffer);
         EXPECT_TRUE (allFinite (buffer));
     }
@@ -93,7 +73,7 @@ TEST (ProcessorPreparation, KeepsWorkingAfterReleaseResources)
 {
     ZelvaronAudioProcessor processor;
     prepare (processor, 48000.0, 256);
-    const auto input = makeSignal (4096, 48000.0);
+    const auto input = stereoTones (4096, 48000.0);
     render (processor, input, 256);
 
     processor.releaseResources();
@@ -117,12 +97,12 @@ TEST (ProcessorChain, BypassPassesTheBlockAsLateAsTheLatencyAndFreezesTheMeter)
         const auto latency = processor.getLatencySamples();
         EXPECT_EQ (latency, c.sampleRate <= 48000.0 ? static_cast<int> (processor.wetOversampler->getLatencyInSamples()) : 0);
 
-        const auto warmup = makeSignal (2048, c.sampleRate);
+        const auto warmup = stereoTones (2048, c.sampleRate);
         render (processor, warmup, 512);
         const auto level = processor.outputLevel.load();
         ASSERT_GT (level, 0.0f);
 
-        const auto input = makeSignal (1024 + 7, c.sampleRate, 0.5f, 7);
+        const auto input = stereoTones (1024 + 7, c.sampleRate, 0.5f, 7);
         juce::AudioBuffer<float> output (input);
 
         if (c.hostBypass)
@@ -163,13 +143,13 @@ TEST (ProcessorChain, BypassSwitchesNeverAllocate)
 
     juce::AudioBuffer<float> block (2, 512);
     juce::AudioBuffer<float> longBlock (2, 512 * 3 + 17);
-    const auto material = makeSignal (longBlock.getNumSamples(), 44100.0);
+    const auto material = stereoTones (longBlock.getNumSamples(), 44100.0);
     juce::MidiBuffer midi;
 
     for (int step = 0; step < 24; ++step)
     {
         setReal (processor.bypassParam, step % 3 == 1 ? 1.0f : 0.0f);
-        block.makeCopyOf (makeSignal (512, 44100.0, 0.3f, step), true);
+        block.makeCopyOf (stereoTones (512, 44100.0, 0.3f, step), true);
         longBlock.makeCopyOf (material, true);
 
         AllocationCounter counter;
@@ -191,7 +171,7 @@ TEST (ProcessorChain, FullyWetLeavesTheDryPathAlone)
 {
     ZelvaronAudioProcessor processor;
     prepare (processor, 48000.0, 512);
-    render (processor, makeSignal (4096, 48000.0), 512);
+    render (processor, stereoTones (4096, 48000.0), 512);
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < processor.dryBuffer.getNumSamples(); ++i)
@@ -208,7 +188,7 @@ TEST (ProcessorChain, FullyDryIsTheInputThroughTheSameOversamplingFilters)
     prepare (processor, 48000.0, blockSize);
     ASSERT_EQ (processor.oversamplingFactor, 1);
 
-    const auto input = makeSignal (8192, 48000.0);
+    const auto input = stereoTones (8192, 48000.0);
     const auto output = render (processor, input, blockSize);
 
     juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
@@ -290,7 +270,7 @@ TEST (ProcessorChain, SilenceAsksForUnityMakeUp)
 
 TEST (ProcessorChain, UserFiltersStayOutAtTheEdgesOfTheirRanges)
 {
-    const auto input = makeSignal (8192, 44100.0);
+    const auto input = stereoTones (8192, 44100.0);
 
     auto renderWith = [&input] (float highpass, float lowpass)
     {
@@ -312,7 +292,7 @@ TEST (ProcessorChain, AFilterSwitchedOutFreezesAndResumes)
     ZelvaronAudioProcessor processor;
     setReal (processor.highpassFreqParam, 100.0f);
     prepare (processor, 44100.0, 512);
-    const auto input = makeSignal (4096, 44100.0);
+    const auto input = stereoTones (4096, 44100.0);
     render (processor, input, 512);
 
     auto probe = [] (juce::dsp::StateVariableTPTFilter<float> filter)
@@ -339,7 +319,7 @@ TEST (ProcessorChain, ThrustKeepsBaseRateConstantsWithoutOversampling)
     {
         ZelvaronAudioProcessor processor;
         prepare (processor, rate, 512);
-        auto block = makeSignal (512, rate);
+        auto block = stereoTones (512, rate);
         process (processor, block);
 
         // Inside the oversampled section it ran at twice the rate; it always
@@ -354,7 +334,7 @@ TEST (ProcessorChain, AnEmptyBlockChangesNoLevel)
 {
     ZelvaronAudioProcessor processor;
     prepare (processor, 44100.0, 512);
-    render (processor, makeSignal (4096, 44100.0), 512);
+    render (processor, stereoTones (4096, 44100.0), 512);
 
     const auto outputLevel = processor.outputLevel.load();
     const auto preLevel = processor.autoGainStates[0].preLevel;
@@ -372,7 +352,7 @@ TEST (ProcessorChain, LongBlocksEqualThePiecesTheHostCouldHaveSent)
 {
     for (const auto rate : { 44100.0, 96000.0 })
     {
-        const auto input = makeSignal (512 * 6 + 300, rate);
+        const auto input = stereoTones (512 * 6 + 300, rate);
 
         ZelvaronAudioProcessor whole, pieces;
         for (auto* p : { &whole, &pieces })
@@ -406,7 +386,7 @@ TEST (ProcessorChain, MonoRunsTheChainOnOneChannel)
     prepare (processor, 48000.0, 256);
 
     juce::AudioBuffer<float> input (1, 8192);
-    const auto stereo = makeSignal (8192, 48000.0);
+    const auto stereo = stereoTones (8192, 48000.0);
     input.copyFrom (0, 0, stereo, 0, 0, 8192);
     const auto output = render (processor, input, 256);
 
@@ -419,7 +399,7 @@ TEST (ProcessorChain, DriveModelAutomationSwitchesTheEngine)
 {
     ZelvaronAudioProcessor processor;
     prepare (processor, 48000.0, 512);
-    const auto input = makeSignal (512 * 4, 48000.0);
+    const auto input = stereoTones (512 * 4, 48000.0);
     render (processor, input, 512);
 
     // The first block compared -1 with 0: a request for the model already playing changes nothing.
@@ -433,13 +413,13 @@ TEST (ProcessorChain, DriveModelAutomationSwitchesTheEngine)
     EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
 
     setReal (processor.driveModelParam, 2.0f);
-    auto block = makeSignal (512, 48000.0);
+    auto block = stereoTones (512, 48000.0);
     process (processor, block);
     EXPECT_EQ (processor.driveEngine.modelIndex.load(), 2);
     EXPECT_EQ (processor.lastDriveModelIndex, 2);
 
     // A crossfade block and eight stage blocks later model C plays on both channels.
-    render (processor, makeSignal (512 * 9, 48000.0), 512);
+    render (processor, stereoTones (512 * 9, 48000.0), 512);
     EXPECT_EQ (processor.driveEngine.switchStage.load(), 0);
     EXPECT_EQ (processor.driveEngine.currentModels[0], &processor.driveEngine.models[2]);
     EXPECT_EQ (processor.driveEngine.currentModels[1], &processor.driveEngine.models[5]);
@@ -480,15 +460,15 @@ TEST (ProcessorChain, RecoversFromNonFiniteInputWithinOneBlock)
         ZelvaronAudioProcessor processor;
         setReal (processor.mixParam, 50.0f);
         prepare (processor, rate, 256);
-        render (processor, makeSignal (256 * 4, rate), 256);
+        render (processor, stereoTones (256 * 4, rate), 256);
 
-        auto poisoned = makeSignal (256, rate, 0.3f, 5);
+        auto poisoned = stereoTones (256, rate, 0.3f, 5);
         poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
         poisoned.setSample (0, 11, std::numeric_limits<float>::infinity());
         poisoned.setSample (1, 200, -std::numeric_limits<float>::infinity());
         process (processor, poisoned);
 
-        const auto after = render (processor, makeSignal (256 * 8, rate, 0.3f, 6), 256);
+        const auto after = render (processor, stereoTones (256 * 8, rate, 0.3f, 6), 256);
         EXPECT_TRUE (allFinite (after)) << rate;
         EXPECT_TRUE (std::isfinite (processor.outputLevel.load())) << rate;
 
@@ -506,12 +486,12 @@ TEST (ProcessorChain, ProcessBlockNeverAllocates)
     {
         ZelvaronAudioProcessor processor;
         prepare (processor, rate, 512);
-        auto warmup = makeSignal (512 * 4, rate);
+        auto warmup = stereoTones (512 * 4, rate);
         render (processor, warmup, 512);
 
         juce::AudioBuffer<float> block (2, 512);
         juce::AudioBuffer<float> longBlock (2, 512 * 3 + 17);
-        const auto material = makeSignal (longBlock.getNumSamples(), rate);
+        const auto material = stereoTones (longBlock.getNumSamples(), rate);
         juce::MidiBuffer midi;
 
         for (int step = 0; step < 40; ++step)
@@ -530,7 +510,7 @@ TEST (ProcessorChain, ProcessBlockNeverAllocates)
             if (step == 20)
                 setReal (processor.driveModelParam, 2.0f);
 
-            block.makeCopyOf (makeSignal (512, rate, 0.3f, step), true);
+            block.makeCopyOf (stereoTones (512, rate, 0.3f, step), true);
             longBlock.makeCopyOf (material, true);
 
             AllocationCounter counter;

@@ -15,13 +15,6 @@ juce::AudioProcessor::BusesLayout makeLayout (const Set& input, const Set& outpu
     return layout;
 }
 
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 std::vector<float> realValues (ZelvaronAudioProcessor& processor)
 {
     std::vector<float> values;
@@ -126,10 +119,7 @@ TEST (ProcessorState, BadBlobsChangeNothing)
     const auto before = realValues (processor);
     const auto stateBefore = stateOf (processor);
 
-    juce::XmlElement foreign ("SomeOtherPlugin");
-    foreign.createNewChildElement ("PARAM")->setAttribute ("id", "drive");
-    juce::MemoryBlock foreignBlob;
-    juce::AudioProcessor::copyXmlToBinary (foreign, foreignBlob);
+    const auto foreignBlob = foreignState();
 
     juce::MemoryBlock truncated (stateBefore.getData(), stateBefore.getSize() / 2);
     juce::MemoryBlock garbage;

@@ -1,4 +1,5 @@
 #include "processor/SpatialWidener.h"
+#include "tests/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,27 +8,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-
-juce::AudioBuffer<float> noiseBuffer (int channels, int length, int seed = 1)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (channels, length);
-
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < length; ++i)
-            buffer.setSample (c, i, 2.0f * random.nextFloat() - 1.0f);
-
-    return buffer;
-}
-
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        if (a.getSample (channel, i) != b.getSample (channel, i))
-            return false;
-
-    return true;
-}
 
 // A widener whose amount ramp already stands at its value.
 SpatialWidener settledWidener (float amount, int blockSize = 512)
@@ -48,7 +28,7 @@ TEST (SpatialWidener, BelowTheSmallestAmountLeavesTheBufferBitExact)
         auto buffer = input;
         widener.process (buffer);
 
-        EXPECT_TRUE (sameSamples (buffer, input, 0) && sameSamples (buffer, input, 1)) << amount;
+        EXPECT_TRUE (equalChannel (buffer, input, 0) && equalChannel (buffer, input, 1)) << amount;
     }
 }
 
@@ -59,13 +39,13 @@ TEST (SpatialWidener, LeavesMonoAndExtraChannelsAlone)
     const auto mono = noiseBuffer (1, 512);
     auto buffer = mono;
     widener.process (buffer);
-    EXPECT_TRUE (sameSamples (buffer, mono, 0));
+    EXPECT_TRUE (equalChannel (buffer, mono, 0));
 
     const auto three = noiseBuffer (3, 512);
     auto wide = three;
     widener.process (wide);
-    EXPECT_FALSE (sameSamples (wide, three, 0));
-    EXPECT_TRUE (sameSamples (wide, three, 2));
+    EXPECT_FALSE (equalChannel (wide, three, 0));
+    EXPECT_TRUE (equalChannel (wide, three, 2));
 }
 
 TEST (SpatialWidener, DcInOneChannelComesOutAtHalfLevelInBoth)
@@ -129,8 +109,8 @@ TEST (SpatialWidener, FullWidthLiftsTheSideOfTheHighsAndKeepsTheMid)
 
             for (int i = 0; i < 480; ++i, ++index)
             {
-                const auto x = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 5000.0 * index / rate)
-                               + 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * 90.0 * index / rate);
+                const auto x = sineSample (5000.0, index, rate, 0.5f)
+                               + sineSample (90.0, index, rate, 0.2f);
                 buffer.setSample (0, i, x);
                 buffer.setSample (1, i, c.rightSign * x);
 

@@ -192,17 +192,6 @@ TEST (ThrustCompressor, EnvelopeCoefficientsEqualThePerSampleFormula)
     }
 }
 
-namespace
-{
-::testing::AssertionResult sameBits (float expected, float actual)
-{
-    if (std::memcmp (&expected, &actual, sizeof (float)) == 0)
-        return ::testing::AssertionSuccess();
-
-    return ::testing::AssertionFailure() << "expected " << expected << ", got " << actual;
-}
-} // namespace
-
 // The per-amount values are kept between samples; the gain must still be the
 // formula's to the bit, most of all at the edge where the shortcut to 1 ends.
 TEST (ThrustCompressor, KeptThresholdGivesTheFormulasGainBitForBit)

@@ -10,11 +10,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-float sine (double frequency, int index, float level)
-{
-    return level * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * index / rate);
-}
-
 // A shaper whose amount ramp already stands at its value.
 ToneShaper settledShaper (int mode, float amount)
 {
@@ -70,7 +65,7 @@ TEST (ToneShaper, LofiWarmSaturatesAndSmoothsOnlyAboveSmallAmounts)
 
         for (int i = 0; i < 4800; ++i)
         {
-            const auto x = sine (150.0, i, 0.3f) + sine (4000.0, i, 0.05f);
+            const auto x = sineSample (150.0, i, rate, 0.3f) + sineSample (4000.0, i, rate, 0.05f);
 
             if (doubled.processSample (2.0f * x, 0) != 2.0f * single.processSample (x, 0))
                 scalesExactly = false;
@@ -90,7 +85,7 @@ TEST (ToneShaper, LoudHighsPullTheDynamicGainDownAndItRecovers)
 
     for (int i = 0; i < 2400; ++i)
     {
-        shaper.processSample (sine (8000.0, i, 1.0f), 0);
+        shaper.processSample (sineSample (8000.0, i, rate, 1.0f), 0);
         lowestGain = std::min (lowestGain, state.dynamicGain);
     }
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on Debian 12.
+# Installs everything the build and the tests need on Debian 12. On a machine
+# that already has every package it asks apt nothing, so that the everyday
+# build and test loop does not wait for a package index update.
 set -euo pipefail
 
 packages=(
@@ -14,11 +16,25 @@ packages=(
     fonts-dejavu-core
 )
 
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    if [ "$status" != "installed" ]; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "All ${#packages[@]} packages are installed."
+    exit 0
+fi
+
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${packages[@]}"
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"
