@@ -32,11 +32,14 @@ public:
     void loadNextPreset();
 
     /** Saves the current state as `name` in the category folder (the preset folder itself
-        when `category` is empty). A name that is not a plain file name saves nothing. */
+        when `category` is empty), creating the folder when it is missing. A name or category
+        that is not one plain file or folder name (empty, "." or "..", or holding a path
+        separator) saves nothing and leaves the current name and flag as they were. */
     void savePresetToCategory (const juce::String& name, const juce::String& category);
 
     /** Deletes the current preset's file: the one last loaded or saved here when it still
-        carries the current name, else the first file of that name in the folder tree. */
+        carries the current name, else the first file of that name in the folder tree.
+        A file that cannot be deleted stays the current preset. */
     void deleteCurrentPreset();
 
     void refresh();

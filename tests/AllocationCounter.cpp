@@ -4,6 +4,40 @@
 #include <cstdlib>
 #include <new>
 
+namespace
+{
+// Plain thread-locals of the executable need no allocation to be reached, so the allocator
+// itself can touch them.
+thread_local size_t allocationsOnThisThread = 0;
+
+inline void countOne() noexcept
+{
+    ++allocationsOnThisThread;
+}
+} // namespace
+
+AllocationCounter::AllocationCounter() noexcept : startCount (allocationsOnThisThread) {}
+AllocationCounter::~AllocationCounter() = default;
+
+size_t AllocationCounter::count() const noexcept
+{
+    return allocationsOnThisThread - startCount;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer owns the allocator and must see every block, so nothing is replaced: its
+// allocator calls this hook for every allocation, whichever way it is made.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+void countAllocation (const volatile void*, size_t) noexcept { countOne(); }
+void ignoreFree (const volatile void*) noexcept {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, ignoreFree);
+} // namespace
+#else
 // glibc's own allocator entry points, so that the replacements below can forward to them.
 extern "C"
 {
@@ -16,15 +50,6 @@ void __libc_free (void*);
 
 namespace
 {
-// Plain thread-locals of the executable need no allocation to be reached, so the allocator
-// itself can touch them.
-thread_local size_t allocationsOnThisThread = 0;
-
-inline void countOne() noexcept
-{
-    ++allocationsOnThisThread;
-}
-
 void* allocateAligned (size_t alignment, size_t size) noexcept
 {
     countOne();
@@ -49,14 +74,6 @@ void* allocateAlignedOrThrow (size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 } // namespace
-
-AllocationCounter::AllocationCounter() noexcept : startCount (allocationsOnThisThread) {}
-AllocationCounter::~AllocationCounter() = default;
-
-size_t AllocationCounter::count() const noexcept
-{
-    return allocationsOnThisThread - startCount;
-}
 
 // The C allocation functions.
 extern "C"
@@ -128,3 +145,4 @@ void operator delete (void* p, size_t, std::align_val_t) noexcept { __libc_free 
 void operator delete[] (void* p, size_t, std::align_val_t) noexcept { __libc_free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
+#endif

@@ -6,7 +6,8 @@
 
     The test binary replaces the global allocation functions (operator new and delete in all their
     forms, and malloc, calloc, realloc and the aligned C allocators that JUCE's buffers use), so
-    every allocation is seen, whichever way it is made. Other threads are not counted.
+    every allocation is seen, whichever way it is made. Other threads are not counted. Under
+    AddressSanitizer nothing is replaced; the sanitizer's allocator reports each allocation.
 
         AllocationCounter counter;
         engine.process (buffer);

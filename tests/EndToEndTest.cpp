@@ -153,7 +153,7 @@ TEST_F (TestHostCommandLine, ListsAndRenders)
     EXPECT_EQ (makeSignal ("0.5"), 0u);
 
     juce::String listing;
-    run ({ "info", bundle.getFullPathName() }, listing);
+    EXPECT_EQ (run ({ "info", bundle.getFullPathName() }, listing), 0u) << listing;
     EXPECT_TRUE (listing.contains ("name: Zelvaron")) << listing;
     EXPECT_TRUE (listing.contains ("vendor: Kestrel Moor"));
     EXPECT_TRUE (listing.contains (juce::String ("version: ") + ZELVARON_VERSION));

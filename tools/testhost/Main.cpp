@@ -4,12 +4,16 @@
 //   ZelvaronTestHost render <bundle> <in.wav> <out.wav> [options]
 //   ZelvaronTestHost signal <out.wav> [--kind music|sine] [--seconds s]
 //                           [--sample-rate r] [--frequency f] [--amplitude a]
+//   ZelvaronTestHost editor <bundle> <out.png> [--set id=value]... [--width w]
+//                           [--wait ms] [--hold ms] [--load-state f]
+//                           (tools/testhost/EditorCommand.h)
 //
 // Options: --sample-rate r (info only; render uses the file's rate),
 //          --block n, --set id=value (repeatable, real values as a host's text
 //          entry takes them), --load-state file, --save-state file,
 //          --host-bypass (switches on the host's own bypass, as an insert switch does).
 
+#include "tools/testhost/EditorCommand.h"
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
 
@@ -255,6 +259,9 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
+    if (args[0] == "editor")
+        return runEditorCommand (args);
+
     Options options;
     juce::String error;
 
@@ -267,5 +274,5 @@ int main (int argc, char* argv[])
     if (command == "render") return runRender (options);
     if (command == "signal") return runSignal (options);
 
-    return fail ("usage: ZelvaronTestHost info|render|signal ...");
+    return fail ("usage: ZelvaronTestHost info|render|signal|editor ...");
 }

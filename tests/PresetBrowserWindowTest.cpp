@@ -1,0 +1,222 @@
+// The preset browser in a window under the virtual display: its bar opens the real
+// menus, and picks and heart clicks made with the mouse reach the preset files.
+
+#include "presets/ModernPresetSelectorWrapper.h"
+#include "presets/ProcessorPresetManager.h"
+#include "processor/ZelvaronAudioProcessor.h"
+#include "tests/TestHelpers.h"
+#include "tests/WindowDriver.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace
+{
+const juce::Point<int> restingPointer { 1270, 1010 };
+
+using WindowDriver::pump;
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pump (10);
+    }
+
+    return true;
+}
+
+void sendMouse (juce::Component& window, juce::Point<int> screen, juce::ModifierKeys mods)
+{
+    WindowDriver::mouseEvent (window, window.getLocalPoint (nullptr, screen), mods);
+}
+
+/** A click at a screen point of a window whose press may take the window off the desktop. */
+void click (juce::Component& window, juce::Point<int> screen)
+{
+    juce::Component::SafePointer<juce::Component> target (&window);
+    sendMouse (window, screen, {});
+    sendMouse (window, screen, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+
+    if (target != nullptr && target->getPeer() != nullptr)
+    {
+        sendMouse (*target, screen, {});
+        return;
+    }
+
+    // The release goes to a stand-in below, so that the framework does not take the
+    // button as still held.
+    juce::Component below;
+    below.setBounds (screen.x - 5, screen.y - 5, 10, 10);
+    below.addToDesktop (0);
+    sendMouse (below, screen, {});
+}
+
+/** Stands in for the plug-in window, which places the browser and lets its bar dim it all. */
+struct TestEditor : public juce::Component
+{
+    explicit TestEditor (ProcessorPresetManager& presets, std::function<void()> onPresetLoaded)
+        : browser (&presets, std::move (onPresetLoaded))
+    {
+        setSize (954, 460);
+        browser.selector.overlayParent = this;
+        addAndMakeVisible (browser);
+        browser.setBounds (272, 17, 204, 40);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+
+    ModernPresetSelectorWrapper browser;
+};
+
+class PresetBrowserWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::Desktop::setMousePosition (restingPointer);
+        pump (20);
+        baseline = juce::Desktop::getInstance().getNumComponents();
+
+        folder = processor.presetManager->presetDirectory;
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            child.deleteRecursively (false);
+        processor.presetManager->favoritesManager->loadFavorites();
+
+        // Root presets "a" (id 0) and "b" (id 1), category "User" with "c" (id 2) and "d" (id 3).
+        float drive = 1.0f;
+
+        for (const auto* name : { "a", "b", "User/c", "User/d" })
+        {
+            setReal (processor.driveParam, drive++);
+            const auto file = presetFile (name);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            processor.presetManager->savePreset (file);
+            drives[name] = processor.driveParam->get();
+        }
+
+        processor.valueTreeState.state.setProperty ("Current_Selected_Preset", "a", nullptr);
+        processor.valueTreeState.state.setProperty ("Preset_Has_Been_Modified", false, nullptr);
+
+        editor = std::make_unique<TestEditor> (*processor.presetManager, [this] { ++presetLoadedCalls; });
+        editor->setTopLeftPosition (40, 30);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        ASSERT_TRUE (waitUntil ([this] { return editor->isShowing(); }));
+        pump (30);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        pump (30);
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), baseline) << "a window stayed on the desktop";
+    }
+
+    juce::File presetFile (const juce::String& name) const { return folder.getChildFile (name + ".zqpreset"); }
+
+    ModernPresetSelector& bar() { return editor->browser.selector; }
+    ModernPresetMenu& menu() { return *bar().menu; }
+    PresetSubMenu& list() { return *bar().menu->subMenu; }
+
+    void openMenu()
+    {
+        click (*editor, bar().getScreenBounds().getCentre());
+        ASSERT_TRUE (waitUntil ([this] { return bar().menu != nullptr && menu().isShowing(); }));
+        pump (60);
+    }
+
+    void openRow (int row)
+    {
+        click (menu(), menu().getScreenPosition() + juce::Point<int> (100, 36 + 38 * row + 19));
+        ASSERT_TRUE (waitUntil ([this, row] { return menu().openRow == row && list().isShowing(); }));
+        pump (30);
+    }
+
+    juce::Point<int> itemCentre (int index)
+    {
+        return list().getScreenPosition() + juce::Point<int> (100, 7 + 32 * index + 16);
+    }
+
+    juce::Point<int> heartCentre (int index)
+    {
+        return list().getScreenPosition() + juce::Point<int> (list().getWidth() - 47, 7 + 32 * index + 16);
+    }
+
+    juce::StringArray listedNames()
+    {
+        juce::StringArray names;
+        for (const auto& item : list().getItems())
+            names.add (item.name + (item.isFavorite ? "+" : ""));
+        return names;
+    }
+
+    ZelvaronAudioProcessor processor;
+    juce::File folder;
+    std::map<juce::String, float> drives;
+    std::unique_ptr<TestEditor> editor;
+    int presetLoadedCalls = 0;
+    int baseline = 0;
+};
+} // namespace
+
+TEST_F (PresetBrowserWindow, APickInTheMenuLoadsThePresetAndClosesTheMenu)
+{
+    ASSERT_EQ (bar().displayText, "a");
+    openMenu();
+    // The current preset's row opens by itself.
+    ASSERT_TRUE (waitUntil ([this] { return list().isShowing(); }));
+    EXPECT_EQ (menu().openRow, 0);
+
+    openRow (2);
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "c", "d" }));
+    click (list(), itemCentre (1));
+
+    EXPECT_TRUE (waitUntil ([this] { return ! menu().isVisible() && bar().getOverlay() == nullptr; }));
+    EXPECT_EQ (processor.valueTreeState.state["Current_Selected_Preset"].toString(), "d");
+    EXPECT_FLOAT_EQ (processor.driveParam->get(), drives["User/d"]);
+    EXPECT_EQ (bar().displayText, "d");
+    EXPECT_EQ (bar().currentPresetId, 3);
+    EXPECT_EQ (presetLoadedCalls, 1);
+
+    // Still unmarked after the framework and the browser have caught up.
+    pump (1100);
+    EXPECT_EQ (bar().displayText, "d");
+    WindowDriver::saveSnapshot (editor->createComponentSnapshot (editor->getLocalBounds()), "preset-browser-after-pick");
+}
+
+TEST_F (PresetBrowserWindow, AHeartClickKeepsTheOpenCategoryWhileTheFavouritesRowComesAndGoes)
+{
+    openMenu();
+    ASSERT_NE (menu().favoritesManager, nullptr);
+    openRow (2);
+    ASSERT_EQ (listedNames(), juce::StringArray ({ "c", "d" }));
+
+    click (list(), heartCentre (1));
+    EXPECT_TRUE (processor.presetManager->favoritesManager->isFavorite (presetFile ("User/d")));
+    ASSERT_FALSE (menu().categories.empty());
+    EXPECT_EQ (menu().categories.front().name, "Favorites");
+    EXPECT_EQ (menu().openRow, 3) << "the User row, one further down now";
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "c", "d+" }));
+    EXPECT_TRUE (list().isShowing());
+
+    click (list(), heartCentre (1));
+    EXPECT_FALSE (processor.presetManager->favoritesManager->isFavorite (presetFile ("User/d")));
+    EXPECT_EQ (menu().categories.front().name, "a");
+    EXPECT_EQ (menu().openRow, 2);
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "c", "d" }));
+
+    // The bar's model follows, so the next opening shows the same rows.
+    EXPECT_EQ (bar().categories.size(), menu().categories.size());
+    bar().hideMenu();
+}

@@ -1,0 +1,221 @@
+// The test host's editor command: the bundle's editor in a real window on the
+// virtual display, its picture, and X events reaching it.
+
+#include "tools/testhost/PluginEditorWindow.h"
+#include "tools/testhost/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+const juce::File bundle { ZELVARON_VST3_BUNDLE };
+const juce::File testHost { ZELVARON_TEST_HOST };
+
+struct Run
+{
+    juce::String output;
+    juce::uint32 exitCode = 0;
+};
+
+Run runTestHost (const juce::StringArray& arguments)
+{
+    juce::StringArray command { testHost.getFullPathName() };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    Run run;
+
+    if (! process.start (command))
+    {
+        run.exitCode = 255;
+        return run;
+    }
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = process.getExitCode();
+    return run;
+}
+
+// The words after "<key>: " on the first line that starts so.
+juce::StringArray fieldsOf (const juce::String& output, const juce::String& key)
+{
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith (key + ": "))
+            return juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (": ", false, false), " ", "");
+
+    return {};
+}
+
+// A parameter's 0..1 value from the command's "parameter: <id> <value> <text>" lines.
+float parameterValueIn (const juce::String& output, const juce::String& identifier)
+{
+    const auto id = PluginHost::vst3ParameterIdFor (identifier);
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("parameter: " + id + " "))
+            return line.fromFirstOccurrenceOf (id + " ", false, false).getFloatValue();
+
+    return -1.0f;
+}
+
+juce::Image loadPng (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() ? png.decodeImage (stream) : juce::Image();
+}
+
+int countDistinctColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+
+    return static_cast<int> (colours.size());
+}
+
+class TestHostEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    // The size the plug-in's editor opens at, seen through the same hosting code.
+    juce::Rectangle<int> openedEditorSize()
+    {
+        PluginHost host;
+        juce::String error;
+        auto instance = host.load (bundle, 44100.0, 512, error);
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return {};
+        }
+
+        auto& desktop = juce::Desktop::getInstance();
+        const auto windowsBefore = desktop.getNumComponents();
+        juce::Rectangle<int> area;
+        {
+            PluginEditorWindow window (*instance, { 40, 40 });
+            EXPECT_TRUE (window.hasEditor());
+            EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 1);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+            area = window.getEditorScreenBounds();
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (desktop.getNumComponents(), windowsBefore) << "the editor's window stayed on the desktop";
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+        return area.withZeroOrigin();
+    }
+
+    const juce::File folder { juce::File::createTempFile ("zelvaron-editor") };
+};
+} // namespace
+
+TEST_F (TestHostEditorTest, SavesThePictureOfTheOpenEditorAtItsSizeAndAtAGivenWidth)
+{
+    const auto size = openedEditorSize();
+    ASSERT_GT (size.getWidth(), 100);
+    ASSERT_GT (size.getHeight(), 100);
+
+    struct Case { const char* width; int expectedWidth, expectedHeight; };
+    const int halfWidth = size.getWidth() / 2 + 40;
+    const Case cases[] = {
+        { "0", size.getWidth(), size.getHeight() },
+        { nullptr, halfWidth, juce::roundToInt (halfWidth * size.getHeight() / (double) size.getWidth()) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto width = c.width != nullptr ? juce::String (c.width) : juce::String (halfWidth);
+        SCOPED_TRACE (width);
+        const auto picture = folder.getChildFile ("editor-" + width + ".png");
+
+        const auto run = runTestHost ({ "editor", bundle.getFullPathName(), picture.getFullPathName(),
+                                        "--set", "drive=5", "--set", "toneMode=2", "--width", width,
+                                        "--wait", "300" });
+        ASSERT_EQ (run.exitCode, 0u) << run.output;
+
+        EXPECT_EQ (fieldsOf (run.output, "picture"),
+                   juce::StringArray (juce::String (c.expectedWidth), juce::String (c.expectedHeight)));
+        const auto window = fieldsOf (run.output, "window");
+        ASSERT_EQ (window.size(), 5) << run.output;
+        EXPECT_EQ (window[3].getIntValue(), c.expectedWidth);
+        EXPECT_EQ (window[4].getIntValue(), c.expectedHeight);
+
+        const auto image = loadPng (picture);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.expectedWidth);
+        EXPECT_EQ (image.getHeight(), c.expectedHeight);
+        EXPECT_GT (countDistinctColours (image), 4) << "the picture shows no editor";
+
+        EXPECT_NEAR (parameterValueIn (run.output, "drive"), 5.0f / 20.0f, 1.0e-4f);
+        EXPECT_NEAR (parameterValueIn (run.output, "toneMode"), 1.0f, 1.0e-4f);
+        EXPECT_TRUE (run.output.contains ("preset: Default")) << run.output;
+    }
+}
+
+TEST_F (TestHostEditorTest, RefusesWhatItCannotDo)
+{
+    const auto picture = folder.getChildFile ("never.png");
+    const juce::StringArray cases[] = {
+        { "editor", folder.getChildFile ("missing.vst3").getFullPathName(), picture.getFullPathName() },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--set", "noSuchParameter=1" },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--wait" },
+        { "editor", bundle.getFullPathName() },
+    };
+
+    for (const auto& arguments : cases)
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        const auto run = runTestHost (arguments);
+        EXPECT_EQ (run.exitCode, 1u) << run.output;
+        EXPECT_TRUE (run.output.contains ("error: ")) << run.output;
+        EXPECT_FALSE (picture.exists());
+    }
+}
+
+TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersReadBack)
+{
+    const auto picture = folder.getChildFile ("clicked.png");
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { testHost.getFullPathName(), "editor", bundle.getFullPathName(),
+                                                    picture.getFullPathName(), "--set", "drive=0",
+                                                    "--wait", "300", "--hold", "2500" }));
+
+    // Read until the window is up, then click on the display while it is held open.
+    // One byte at a time: a longer read waits for the whole count or the end.
+    juce::String output;
+    juce::StringArray window;
+    char byte = 0;
+
+    while (window.size() != 5 && process.readProcessOutput (&byte, 1) == 1)
+    {
+        output += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
+        if (byte == '\n')
+            window = fieldsOf (output, "window");
+    }
+
+    ASSERT_EQ (window.size(), 5) << output;
+    const auto x = window[1].getIntValue(), y = window[2].getIntValue(), width = window[3].getIntValue();
+
+    // JUCE's generic editor: "Drive" is the first row (40 pixels high), its
+    // slider spans the middle of the row; a click far right on it sets a high drive.
+    const auto clickX = x + juce::roundToInt (width * 0.62), clickY = y + 20;
+    juce::ChildProcess click;
+    ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "mousemove", juce::String (clickX), juce::String (clickY),
+                                                  "click", "1" }));
+    const auto clickOutput = click.readAllProcessOutput();
+    EXPECT_EQ (click.getExitCode(), 0u) << clickOutput;
+
+    output += process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    ASSERT_EQ (process.getExitCode(), 0u) << output;
+
+    EXPECT_GT (parameterValueIn (output, "drive"), 0.6f) << output;
+    EXPECT_TRUE (loadPng (picture).isValid());
+}
