@@ -123,7 +123,8 @@ TEST_F (TestHostEditorTest, SavesThePictureOfTheOpenEditorAtItsSizeAndAtAGivenWi
     ASSERT_GT (size.getHeight(), 100);
 
     struct Case { const char* width; int expectedWidth, expectedHeight; };
-    const int halfWidth = size.getWidth() / 2 + 40;
+    // Inside the editor's size limits, at a width its fixed aspect ratio meets in whole pixels.
+    const int halfWidth = 774;
     const Case cases[] = {
         { "0", size.getWidth(), size.getHeight() },
         { nullptr, halfWidth, juce::roundToInt (halfWidth * size.getHeight() / (double) size.getWidth()) },
@@ -203,9 +204,9 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
     ASSERT_EQ (window.size(), 5) << output;
     const auto x = window[1].getIntValue(), y = window[2].getIntValue(), width = window[3].getIntValue();
 
-    // JUCE's generic editor: "Drive" is the first row (40 pixels high), its
-    // slider spans the middle of the row; a click far right on it sets a high drive.
-    const auto clickX = x + juce::roundToInt (width * 0.62), clickY = y + 20;
+    // The model C button, at the middle of its place in the editor's 3818-pixel-wide design.
+    const auto scale = width / 3818.0;
+    const auto clickX = x + juce::roundToInt (1241 * scale), clickY = y + juce::roundToInt (1369 * scale);
     juce::ChildProcess click;
     ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "mousemove", juce::String (clickX), juce::String (clickY),
                                                   "click", "1" }));
@@ -216,6 +217,6 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
     process.waitForProcessToFinish (60000);
     ASSERT_EQ (process.getExitCode(), 0u) << output;
 
-    EXPECT_GT (parameterValueIn (output, "drive"), 0.6f) << output;
+    EXPECT_FLOAT_EQ (parameterValueIn (output, "driveModel"), 1.0f) << output;
     EXPECT_TRUE (loadPng (picture).isValid());
 }
