@@ -105,11 +105,37 @@ void EditorRefreshTick (benchmark::State& state)
 
     processor.editorBeingDeleted (editor.get());
 }
+
+// A tick and the repaint it asks for: the tube and the two meters, with
+// everything under them, at the window's first-start size.
+void EditorRefreshTickWithRepaint (benchmark::State& state)
+{
+    auto& processor = environment().processor;
+    std::unique_ptr<ZelvaronAudioProcessorEditor> editor (
+        static_cast<ZelvaronAudioProcessorEditor*> (processor.createEditor()));
+    auto& timer = static_cast<juce::Timer&> (*editor);
+    float level = 0.0f;
+    const auto areas = { editor->tubeGlow->getBoundsInParent(), editor->leftMeter.getBoundsInParent(),
+                         editor->rightMeter.getBoundsInParent() };
+
+    for (auto _ : state)
+    {
+        level = level > 0.3f ? 0.0f : level + 0.01f;
+        processor.outputLevel = level;
+        timer.timerCallback();
+
+        for (auto area : areas)
+            benchmark::DoNotOptimize (editor->createComponentSnapshot (area));
+    }
+
+    processor.editorBeingDeleted (editor.get());
+}
 } // namespace
 
 BENCHMARK (EditorFirstOpening)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (EditorReopening)->Unit (benchmark::kMillisecond);
 BENCHMARK (EditorRefreshTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorRefreshTickWithRepaint)->Unit (benchmark::kMicrosecond);
 
 
 // The largest strip alone, through the framework's reader (0) and the direct one (1).

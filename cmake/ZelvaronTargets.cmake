@@ -21,4 +21,7 @@ set(ZELVARON_JUCE_DEFINITIONS
     # Debian's JUCE ships without the bundled FLAC and Ogg Vorbis codecs; the dsp
     # module pulls in the audio-format code, which must not ask for them.
     JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0)
+    JUCE_USE_OGGVORBIS=0
+    # The window is one fixed design and JUCE's badge would sit over its
+    # footer logo; Debian's JUCE is the GPL edition, which may leave it out.
+    JUCE_DISPLAY_SPLASH_SCREEN=0)

@@ -1,11 +1,10 @@
 #include "editor/ZelvaronAudioProcessorEditor.h"
 
+#include "editor/AutoGainButtonLookAndFeel.h"
 #include "editor/EditorImageCache.h"
 #include "editor/EditorLayout.h"
 #include "presets/PresetDialogOptions.h"
 #include "processor/ZelvaronAudioProcessor.h"
-
-#include "editor/AutoGainButtonLookAndFeel.h"
 
 #include <BinaryData.h>
 
@@ -23,8 +22,13 @@ namespace
     constexpr float veilAlpha = 0.6f;
     constexpr float idleCaptionAlpha = 0.4f;
     constexpr float aboutIdleAlpha = 0.6f;
-    constexpr float readoutFontHeight = 17.0f;
-    constexpr float veilFontHeight = 120.0f; // design pixels
+    constexpr float readoutFontHeight = 17.0f; // window pixels
+    constexpr float veilFontHeight = 120.0f;   // design pixels
+    constexpr float captionFontHeight = 51.0f;
+    constexpr float statusFontHeight = 60.0f;
+    constexpr float missingBackgroundFontHeight = 20.0f;
+    constexpr int knobDragSensitivity = 1000;
+    constexpr int knobFrames = 128;
     constexpr int refreshRateHz = 30;
 
     juce::Image imageFromMemory (const void* data, int size)
@@ -75,8 +79,6 @@ namespace
         return "44.1k";
     }
 
-    constexpr int knobFrames = 128;
-
     int indexOf (const juce::AudioParameterInt* parameter)
     {
         return juce::roundToInt (valueOf (parameter));
@@ -94,7 +96,7 @@ namespace
                         float value)
     {
         knob.setRange (minimum, maximum, interval);
-        knob.setMouseDragSensitivity (1000);
+        knob.setMouseDragSensitivity (knobDragSensitivity);
         knob.setDoubleClickReturnValue (true, resetValue, juce::ModifierKeys::altModifier);
         knob.setValue (value, juce::sendNotificationAsync);
     }
@@ -103,7 +105,7 @@ namespace
     {
         label.setText (text, juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
-        label.setFont (juce::Font (51.0f, juce::Font::bold));
+        label.setFont (juce::Font (captionFontHeight, juce::Font::bold));
         label.setColour (juce::Label::textColourId, juce::Colours::white);
         label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     }
@@ -227,10 +229,11 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     {
         auto dimmed = aboutMark.createCopy();
         dimmed.multiplyAllAlphas (aboutIdleAlpha);
+        const auto lit = aboutMark.createCopy();
         aboutButton.setImages (false, true, true,
                                dimmed, 1.0f, juce::Colours::transparentBlack,
-                               aboutMark.createCopy(), 1.0f, juce::Colours::transparentBlack,
-                               aboutMark.createCopy(), 1.0f, juce::Colours::transparentBlack, 0.0f);
+                               lit, 1.0f, juce::Colours::transparentBlack,
+                               lit, 1.0f, juce::Colours::transparentBlack, 0.0f);
     }
 
     aboutButton.addMouseListener (&aboutTooltip, false);
@@ -271,7 +274,7 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     addAndMakeVisible (infoButton);
 
     statusLabel.setJustificationType (juce::Justification::centredLeft);
-    statusLabel.setFont (juce::Font (60.0f, juce::Font::plain));
+    statusLabel.setFont (juce::Font (statusFontHeight, juce::Font::plain));
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     statusLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     statusLabel.setInterceptsMouseClicks (false, false);
@@ -295,14 +298,15 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
         infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
 
         for (auto* knob : filmstripKnobs())
-            setValuePopupEnabled (*knob, tooltipsEnabled);
+            if (knob != nullptr)
+                setValuePopupEnabled (*knob, tooltipsEnabled);
     }
 
     if (auto* sizeRules = getConstrainer())
     {
         sizeRules->setFixedAspectRatio (EditorLayout::aspectRatio);
         sizeRules->setSizeLimits (EditorLayout::minimumWidth, EditorLayout::minimumHeight,
-                                    EditorLayout::designWidth, EditorLayout::designHeight);
+                                  EditorLayout::designWidth, EditorLayout::designHeight);
     }
 
     setResizable (true, true);
@@ -530,7 +534,7 @@ void ZelvaronAudioProcessorEditor::paint (juce::Graphics& g)
                                                  missingBackgroundBottom, 0.0f, (float) (header + background), false));
         g.fillRect (0, header, width, background);
         g.setColour (missingBackgroundText);
-        g.setFont (juce::Font (20.0f, juce::Font::bold));
+        g.setFont (juce::Font (missingBackgroundFontHeight, juce::Font::bold));
         g.drawText ("Background image not loaded", juce::Rectangle<int> (0, header, width, background),
                     juce::Justification::centred, true);
     }

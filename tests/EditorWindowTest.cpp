@@ -490,7 +490,7 @@ TEST_F (EditorWindowTest, OpeningAndClosingTwentyTimesWithAudioRunningLeavesNoth
 
 TEST_F (EditorWindowTest, RendersToAPictureForALook)
 {
-    writeSettings ("0.5");
+    // At the first-start size, into the temporary folder.
     auto& window = open();
     const auto picture = window.createComponentSnapshot (window.getLocalBounds());
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zelvaron-editor.png");
