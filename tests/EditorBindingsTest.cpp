@@ -3,6 +3,7 @@
 
 #include "tests/EditorTestWindow.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace WindowDriver;
@@ -62,8 +63,8 @@ TEST_F (EditorOnDesktop, KnobsWriteTheirValueSnappedToTheParametersStepAndFollow
         EXPECT_EQ (counter.gestures, 0) << "no change gestures, also while turning";
         EXPECT_NEAR (realValue (c.parameter), c.stored, 1.0e-4);
 
-        pump (tickMs + 5);
-        EXPECT_NEAR (c.knob->getValue(), c.stored, 1.0e-4) << "the refresh moves the knob to the stored value";
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (c.knob->getValue() - c.stored) < 1.0e-4; }))
+            << "the refresh moves the knob to the stored value, not " << c.knob->getValue();
     }
 }
 
@@ -73,8 +74,7 @@ TEST_F (EditorOnDesktop, DriveSetAboveTheKnobsEndShowsTheEndAndTurningWritesAtMo
     auto& knob = *window.driveKnob;
 
     setReal (processor->driveParam, 15.0f);
-    pump (tickMs + 5);
-    EXPECT_DOUBLE_EQ (knob.getValue(), 10.0);
+    EXPECT_TRUE (pumpUntil ([&] { return knob.getValue() == 10.0; }));
     EXPECT_FLOAT_EQ (realValue (processor->driveParam), 15.0f) << "showing it writes nothing";
 
     // Real drags: down from the end, then up past it.

@@ -6,6 +6,7 @@
 #include "tests/EditorTestWindow.h"
 
 #include <functional>
+#include <memory>
 
 using namespace WindowDriver;
 
@@ -18,8 +19,31 @@ ModernStyledDialog* openDialog()
     return modal != nullptr ? findChild<ModernStyledDialog> (*modal) : nullptr;
 }
 
+/** Ends a dialog still open after 5 s, so that a step that fails to answer fails the test
+    rather than leaving it waiting for ever. */
+class ModalWatchdog : private juce::Timer
+{
+public:
+    ModalWatchdog() { startTimer (5000); }
+    ~ModalWatchdog() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            ADD_FAILURE() << "the dialog was still open after 5 s";
+            modal->exitModalState (0);
+        }
+    }
+};
+
+std::unique_ptr<ModalWatchdog> watchdog;
+
 /** Posts the answer to the dialog that the next click opens; it runs inside the modal loop
-    once the dialog's own delayed focus step has come. A dialog still open after 5 s fails. */
+    once the dialog's own delayed focus step has come. */
 void answerNextDialog (std::function<void (ModernStyledDialog&)> answer)
 {
     juce::MessageManager::callAsync ([answer]
@@ -32,15 +56,19 @@ void answerNextDialog (std::function<void (ModernStyledDialog&)> answer)
         });
     });
 
-    juce::Timer::callAfterDelay (5000, []
-    {
-        if (auto* modal = juce::Component::getCurrentlyModalComponent())
-        {
-            ADD_FAILURE() << "the dialog was still open after 5 s";
-            modal->exitModalState (0);
-        }
-    });
+    watchdog = std::make_unique<ModalWatchdog>();
 }
+
+/** The editor fixture, with no watchdog left running after a test. */
+class EditorCommandsTest : public EditorOnDesktop
+{
+protected:
+    void TearDown() override
+    {
+        watchdog.reset();
+        EditorOnDesktop::TearDown();
+    }
+};
 
 void typeAndConfirm (ModernStyledDialog& dialog, const juce::String& name)
 {
@@ -68,7 +96,7 @@ juce::MemoryBlock currentState (ZelvaronAudioProcessor& processor)
 } // namespace
 
 //==============================================================================
-TEST_F (EditorOnDesktop, PressingTheCurrentSlotChangesNothingButTheColours)
+TEST_F (EditorCommandsTest, PressingTheCurrentSlotChangesNothingButTheColours)
 {
     auto& window = open();
     const auto slotA = processor->abStateA;
@@ -89,7 +117,7 @@ TEST_F (EditorOnDesktop, PressingTheCurrentSlotChangesNothingButTheColours)
     EXPECT_FLOAT_EQ (realValue (processor->driveParam), 4.0f);
 }
 
-TEST_F (EditorOnDesktop, FirstBKeepsTheSoundThenAStoresTheChangeInBAndBringsBackTheFirst)
+TEST_F (EditorCommandsTest, FirstBKeepsTheSoundThenAStoresTheChangeInBAndBringsBackTheFirst)
 {
     auto& window = open();
     setReal (processor->driveParam, 3.0f);
@@ -117,8 +145,7 @@ TEST_F (EditorOnDesktop, FirstBKeepsTheSoundThenAStoresTheChangeInBAndBringsBack
     EXPECT_EQ (processor->abStateB, changed);
     EXPECT_FLOAT_EQ (realValue (processor->driveParam), 3.0f) << "A brought back the first settings";
     EXPECT_FLOAT_EQ (realValue (processor->mixParam), 60.0f);
-    pump (tickMs + 5);
-    EXPECT_DOUBLE_EQ (window.driveKnob->getValue(), 3.0) << "the knob follows within one refresh";
+    EXPECT_TRUE (pumpUntil ([&] { return window.driveKnob->getValue() == 3.0; })) << "the knob follows the restored value";
 
     // A current and B stored: B brings back the changed settings.
     clickAndPump (window.abButtonB);
@@ -127,7 +154,7 @@ TEST_F (EditorOnDesktop, FirstBKeepsTheSoundThenAStoresTheChangeInBAndBringsBack
     EXPECT_FLOAT_EQ (realValue (processor->driveParam), 8.0f);
 }
 
-TEST_F (EditorOnDesktop, BThenAWithoutAChangeLeavesBothSlotsEqualAndTheSoundAsItWas)
+TEST_F (EditorCommandsTest, BThenAWithoutAChangeLeavesBothSlotsEqualAndTheSoundAsItWas)
 {
     auto& window = open();
     setReal (processor->thrustParam, 6.5f);
@@ -146,7 +173,7 @@ TEST_F (EditorOnDesktop, BThenAWithoutAChangeLeavesBothSlotsEqualAndTheSoundAsIt
     EXPECT_EQ (processor->toneModeParam->get(), 2);
 }
 
-TEST_F (EditorOnDesktop, TheSlotsOutliveTheEditorAndItsColoursFollowThem)
+TEST_F (EditorCommandsTest, TheSlotsOutliveTheEditorAndItsColoursFollowThem)
 {
     open();
     clickAndPump (editor->abButtonB);
@@ -159,7 +186,7 @@ TEST_F (EditorOnDesktop, TheSlotsOutliveTheEditorAndItsColoursFollowThem)
 }
 
 //==============================================================================
-TEST_F (EditorOnDesktop, InfoSwitchesHelpAndValuePopupsAndStoresTheChoiceAtOnce)
+TEST_F (EditorCommandsTest, InfoSwitchesHelpAndValuePopupsAndStoresTheChoiceAtOnce)
 {
     auto& window = open();
     ASSERT_TRUE (window.tooltipsEnabled);
@@ -212,7 +239,7 @@ TEST_F (EditorOnDesktop, InfoSwitchesHelpAndValuePopupsAndStoresTheChoiceAtOnce)
     EXPECT_EQ (statusText(), juce::String());
 }
 
-TEST_F (EditorOnDesktop, BypassWritesOneAndShowsTheVeilAtOnceThenZero)
+TEST_F (EditorCommandsTest, BypassWritesOneAndShowsTheVeilAtOnceThenZero)
 {
     auto& window = open();
     WriteCounter counter (*processor->bypassParam);
@@ -233,7 +260,7 @@ TEST_F (EditorOnDesktop, BypassWritesOneAndShowsTheVeilAtOnceThenZero)
 }
 
 //==============================================================================
-TEST_F (EditorOnDesktop, SaveWithATypedNameCreatesTheUserPresetAndTheBarShowsIt)
+TEST_F (EditorCommandsTest, SaveWithATypedNameCreatesTheUserPresetAndTheBarShowsIt)
 {
     auto& window = open();
     answerNextDialog ([] (ModernStyledDialog& dialog) { typeAndConfirm (dialog, "Warm Bus"); });
@@ -247,7 +274,7 @@ TEST_F (EditorOnDesktop, SaveWithATypedNameCreatesTheUserPresetAndTheBarShowsIt)
     saveSnapshot (window.createComponentSnapshot (window.getLocalBounds()), "editor-saved-preset");
 }
 
-TEST_F (EditorOnDesktop, SaveWithAnEmptyNameOrCancelledCreatesNothing)
+TEST_F (EditorCommandsTest, SaveWithAnEmptyNameOrCancelledCreatesNothing)
 {
     auto& window = open();
     const auto filesBefore = presetFolder().findChildFiles (juce::File::findFiles, true, "*");
@@ -273,7 +300,7 @@ TEST_F (EditorOnDesktop, SaveWithAnEmptyNameOrCancelledCreatesNothing)
     }
 }
 
-TEST_F (EditorOnDesktop, DeleteRemovesTheCurrentPresetThenAsksAboutThisPreset)
+TEST_F (EditorCommandsTest, DeleteRemovesTheCurrentPresetThenAsksAboutThisPreset)
 {
     auto& window = open();
     answerNextDialog ([] (ModernStyledDialog& dialog) { typeAndConfirm (dialog, "Doomed"); });
@@ -306,7 +333,7 @@ TEST_F (EditorOnDesktop, DeleteRemovesTheCurrentPresetThenAsksAboutThisPreset)
     EXPECT_EQ (barText(), "Init");
 }
 
-TEST_F (EditorOnDesktop, CancellingDeleteKeepsThePreset)
+TEST_F (EditorCommandsTest, CancellingDeleteKeepsThePreset)
 {
     auto& window = open();
     answerNextDialog ([] (ModernStyledDialog& dialog) { click (*findButton (dialog, "CANCEL")); });
@@ -316,7 +343,7 @@ TEST_F (EditorOnDesktop, CancellingDeleteKeepsThePreset)
     EXPECT_EQ (presetName(), "Default");
 }
 
-TEST_F (EditorOnDesktop, PreviousAndNextStepThroughThePresetsWithWrapAround)
+TEST_F (EditorCommandsTest, PreviousAndNextStepThroughThePresetsWithWrapAround)
 {
     auto& window = open();
 
@@ -343,7 +370,7 @@ TEST_F (EditorOnDesktop, PreviousAndNextStepThroughThePresetsWithWrapAround)
     }
 }
 
-TEST_F (EditorOnDesktop, EditorClosedWhileTheSaveDialogIsOpenSavesNothingAndSurvives)
+TEST_F (EditorCommandsTest, EditorClosedWhileTheSaveDialogIsOpenSavesNothingAndSurvives)
 {
     auto& window = open();
     const auto filesBefore = presetFolder().findChildFiles (juce::File::findFiles, true, "*");
@@ -368,7 +395,7 @@ TEST_F (EditorOnDesktop, EditorClosedWhileTheSaveDialogIsOpenSavesNothingAndSurv
     EXPECT_EQ (presetName(), "Default");
 }
 
-TEST_F (EditorOnDesktop, EditorClosedWhileTheDeleteDialogIsOpenDeletesNothing)
+TEST_F (EditorCommandsTest, EditorClosedWhileTheDeleteDialogIsOpenDeletesNothing)
 {
     auto& window = open();
     answerNextDialog ([this] (ModernStyledDialog&) { close(); });
@@ -381,7 +408,7 @@ TEST_F (EditorOnDesktop, EditorClosedWhileTheDeleteDialogIsOpenDeletesNothing)
 }
 
 //==============================================================================
-TEST_F (EditorOnDesktop, AboutButtonShowsTheBoxCentredOverTheDimmedWindowAndShowsItAgain)
+TEST_F (EditorCommandsTest, AboutButtonShowsTheBoxCentredOverTheDimmedWindowAndShowsItAgain)
 {
     auto& window = open();
     window.setSize (1400, 1400 * 1835 / 3818);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 class EditorOnDesktop : public ::testing::Test
@@ -86,6 +87,18 @@ protected:
     {
         WindowDriver::click (control);
         WindowDriver::pump (10);
+    }
+
+    /** Pumps the message loop until the condition holds, for at most the given time (a slow,
+        instrumented build may take more than one tick of the refresh). */
+    static bool pumpUntil (const std::function<bool()>& condition, int limitMs = 1000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            WindowDriver::pump (5);
+
+        return condition();
     }
 
     juce::String statusText() const { return editor->statusLabel.getText(); }
