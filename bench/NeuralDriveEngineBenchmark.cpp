@@ -1,5 +1,6 @@
-// Cost of the saturation core: the engine on a stereo block, and one bare LSTM step on each of
-// the two vector paths.
+// Cost of the saturation core: the engine on a stereo block, one bare LSTM step on each of the
+// two vector paths (the one-channel 256-bit step is the yardstick for the engine's figure), and
+// the step that advances both channels' instances of one model in one pass.
 
 #include "bench/BenchmarkCounters.h"
 #include "engine/NeuralDriveEngine.h"
@@ -85,6 +86,45 @@ void bareLstmStep (benchmark::State& state)
     setPerSampleCounter (state, 1.0, "per_step");
 }
 
+// Both channels' instances of model A in one pass over the weights, per sample and channel.
+template <bool UseAvx>
+void bareLstmStepPair (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (UseAvx && ! hasAvx())
+    {
+        state.SkipWithError ("this processor has no AVX");
+        return;
+    }
+
+    auto left = std::make_unique<LstmModel> (loadModelA());
+    auto right = std::make_unique<LstmModel> (*left);
+
+    std::vector<float> input (1024);
+    for (size_t k = 0; k < input.size(); ++k)
+        input[k] = 0.1f * std::sin (0.01f * (float) k);
+
+    size_t k = 0;
+    float outputs[2];
+
+    for (auto _ : state)
+    {
+        const float* x0 = &input[k & 1023];
+        const float* x1 = &input[(k + 512) & 1023];
+        ++k;
+
+        if (UseAvx)
+            LstmNetwork<1>::forwardPairAvx (left->network1, right->network1, x0, x1, outputs);
+        else
+            LstmNetwork<1>::forwardPairSse (left->network1, right->network1, x0, x1, outputs);
+
+        benchmark::DoNotOptimize (outputs);
+    }
+
+    setPerSampleCounter (state, 2.0, "per_sample_per_channel");
+}
+
 // On a shared machine the fastest of several repetitions is the figure to compare
 // (--benchmark_repetitions=10 --benchmark_report_aggregates_only=true).
 double fastest (const std::vector<double>& values)
@@ -96,3 +136,5 @@ double fastest (const std::vector<double>& values)
 BENCHMARK (engineStereoBlock)->Name ("NeuralDriveEngine/stereo512")->ComputeStatistics ("min", fastest);
 BENCHMARK (bareLstmStep<false>)->Name ("LstmStep/sse128")->ComputeStatistics ("min", fastest);
 BENCHMARK (bareLstmStep<true>)->Name ("LstmStep/avx256")->ComputeStatistics ("min", fastest);
+BENCHMARK (bareLstmStepPair<false>)->Name ("LstmStepPair/sse128")->ComputeStatistics ("min", fastest);
+BENCHMARK (bareLstmStepPair<true>)->Name ("LstmStepPair/avx256")->ComputeStatistics ("min", fastest);

@@ -18,7 +18,10 @@ ValuePopup::ValuePopup (juce::Slider& ownerToShow)
     setAlwaysOnTop (true);
 }
 
-ValuePopup::~ValuePopup() = default;
+ValuePopup::~ValuePopup()
+{
+    stopTimer();
+}
 
 void ValuePopup::getContentSize (int& width, int& height)
 {
@@ -42,7 +45,8 @@ void ValuePopup::sliderValueChanged (juce::Slider*)
 
 void ValuePopup::showBesideOwner()
 {
-    ++showCount;
+    // A press during the fade keeps the bubble up.
+    stopTimer();
 
     owner.getTopLevelComponent()->addChildComponent (this, -1);
     setPosition (&owner, distanceFromKnob, arrowLength);
@@ -53,17 +57,16 @@ void ValuePopup::fadeOutAndRemove()
 {
     animator.fadeOut (this, fadeMilliseconds);
 
-    // The knob, and this bubble with it, may be gone before the removal runs
-    // (the editor closed); a press in the meantime keeps the new bubble up.
-    juce::Component::SafePointer<ValuePopup> safeThis (this);
-    const auto countAtRelease = showCount;
+    // The bubble's own timer, stopped when the bubble goes (the editor closed):
+    // a free-standing delayed call still pending when the plug-in unloads would
+    // never be freed.
+    startTimer (fadeMilliseconds);
+}
 
-    juce::Timer::callAfterDelay (fadeMilliseconds, [safeThis, countAtRelease]
-    {
-        if (safeThis == nullptr || safeThis->showCount != countAtRelease)
-            return;
+void ValuePopup::timerCallback()
+{
+    stopTimer();
 
-        if (auto* parent = safeThis->getParentComponent())
-            parent->removeChildComponent (safeThis.getComponent());
-    });
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent (this);
 }

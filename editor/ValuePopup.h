@@ -8,7 +8,8 @@
     top-level component, so it is drawn at a fixed pixel size whatever scale the
     editor gives its controls. The knob registers it as a listener of itself. */
 class ValuePopup : public juce::BubbleComponent,
-                   public juce::Slider::Listener
+                   public juce::Slider::Listener,
+                   private juce::Timer
 {
 public:
     explicit ValuePopup (juce::Slider& owner);
@@ -33,8 +34,9 @@ public:
     static constexpr int contentHeight = 30;
 
 private:
+    void timerCallback() override; // the removal after the fade
+
     juce::Slider& owner;
-    int showCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValuePopup)
 };

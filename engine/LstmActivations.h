@@ -1,13 +1,16 @@
 #pragma once
 
-#include <immintrin.h>
-
 /** The LSTM's sigmoid and tanh: an odd polynomial close to sinh, then s / sqrt (1 + s^2) from the
     processor's reciprocal-square-root estimate and one Newton-Raphson step.
 
-    The operations and their order fix the rounding, and the rounding is part of the sound: the
-    256-bit step repeats exactly these operations lane by lane. Multiplies and adds stay separate
-    (the build forbids contracting them into fused multiply-adds).
+    The operations and their order fix the rounding, and the rounding is part of the sound. They
+    are written once over a vector wrapper (`Floats`: a register type and its lane-wise operations,
+    see LstmKernel.h), so the 128-bit and the 256-bit step run the same operations lane by lane.
+    Multiplies and adds stay separate (the build forbids contracting them into fused multiply-adds).
+
+    The 256-bit build includes this header under its own instruction-set target, so everything
+    here is a constant, a declaration or a template: no compiled code can be shared between the
+    two builds.
 */
 struct LstmActivations
 {
@@ -27,50 +30,55 @@ struct LstmActivations
     static constexpr float tanhC3 = 0.16676994f;
     static constexpr float tanhC1 = 1.0f;
 
-    /** Four lanes of the sigmoid. The min/max pair also maps NaN to a finite argument. */
-    static inline __m128 sigmoid (__m128 a) noexcept
+    /** One lane of the 128-bit sigmoid and tanh. */
+    static float sigmoid (float a) noexcept;
+    static float tanh (float a) noexcept;
+
+    /** Every lane of the sigmoid. The min/max pair also maps NaN to a finite argument. */
+    template <typename Floats>
+    static typename Floats::Register sigmoid (typename Floats::Register a) noexcept
     {
-        a = _mm_min_ps (_mm_max_ps (a, _mm_set1_ps (-sigmoidArgumentLimit)), _mm_set1_ps (sigmoidArgumentLimit));
+        a = Floats::min (Floats::max (a, Floats::set1 (-sigmoidArgumentLimit)), Floats::set1 (sigmoidArgumentLimit));
 
-        const auto s = oddPolynomial (a, sigmoidC7, sigmoidC5, sigmoidC3, sigmoidC1);
-        __m128 r0, e;
-        newtonTerms (s, r0, e);
+        const auto s = oddPolynomial<Floats> (a, sigmoidC7, sigmoidC5, sigmoidC3, sigmoidC1);
+        typename Floats::Register r0, e;
+        newtonTerms<Floats> (s, r0, e);
 
-        const auto half = _mm_set1_ps (0.5f);
-        return _mm_sub_ps (half, _mm_mul_ps (_mm_mul_ps (s, half), _mm_mul_ps (_mm_mul_ps (r0, half), e)));
+        const auto half = Floats::set1 (0.5f);
+        return Floats::sub (half, Floats::mul (Floats::mul (s, half), Floats::mul (Floats::mul (r0, half), e)));
     }
 
-    /** Four lanes of the tanh. */
-    static inline __m128 tanh (__m128 a) noexcept
+    /** Every lane of the tanh. */
+    template <typename Floats>
+    static typename Floats::Register tanh (typename Floats::Register a) noexcept
     {
-        a = _mm_min_ps (_mm_max_ps (a, _mm_set1_ps (-tanhArgumentLimit)), _mm_set1_ps (tanhArgumentLimit));
+        a = Floats::min (Floats::max (a, Floats::set1 (-tanhArgumentLimit)), Floats::set1 (tanhArgumentLimit));
 
-        const auto s = oddPolynomial (a, tanhC7, tanhC5, tanhC3, tanhC1);
-        __m128 r0, e;
-        newtonTerms (s, r0, e);
+        const auto s = oddPolynomial<Floats> (a, tanhC7, tanhC5, tanhC3, tanhC1);
+        typename Floats::Register r0, e;
+        newtonTerms<Floats> (s, r0, e);
 
-        return _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (r0, _mm_set1_ps (-0.5f)), e), s);
+        return Floats::mul (Floats::mul (Floats::mul (r0, Floats::set1 (-0.5f)), e), s);
     }
-
-    static inline float sigmoid (float a) noexcept { return _mm_cvtss_f32 (sigmoid (_mm_set1_ps (a))); }
-    static inline float tanh (float a) noexcept { return _mm_cvtss_f32 (tanh (_mm_set1_ps (a))); }
 
 private:
     // s = (((a^2 * c7 + c5) * a^2 + c3) * a^2 + c1) * a
-    static inline __m128 oddPolynomial (__m128 a, float c7, float c5, float c3, float c1) noexcept
+    template <typename Floats>
+    static typename Floats::Register oddPolynomial (typename Floats::Register a, float c7, float c5, float c3, float c1) noexcept
     {
-        const auto a2 = _mm_mul_ps (a, a);
-        auto p = _mm_add_ps (_mm_mul_ps (a2, _mm_set1_ps (c7)), _mm_set1_ps (c5));
-        p = _mm_add_ps (_mm_mul_ps (p, a2), _mm_set1_ps (c3));
-        p = _mm_add_ps (_mm_mul_ps (p, a2), _mm_set1_ps (c1));
-        return _mm_mul_ps (p, a);
+        const auto a2 = Floats::mul (a, a);
+        auto p = Floats::add (Floats::mul (a2, Floats::set1 (c7)), Floats::set1 (c5));
+        p = Floats::add (Floats::mul (p, a2), Floats::set1 (c3));
+        p = Floats::add (Floats::mul (p, a2), Floats::set1 (c1));
+        return Floats::mul (p, a);
     }
 
     // t = s * s + 1, r0 = estimate of 1 / sqrt (t), e = (t * r0) * r0 - 3
-    static inline void newtonTerms (__m128 s, __m128& r0, __m128& e) noexcept
+    template <typename Floats>
+    static void newtonTerms (typename Floats::Register s, typename Floats::Register& r0, typename Floats::Register& e) noexcept
     {
-        const auto t = _mm_add_ps (_mm_mul_ps (s, s), _mm_set1_ps (1.0f));
-        r0 = _mm_rsqrt_ps (t);
-        e = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (t, r0), r0), _mm_set1_ps (-3.0f));
+        const auto t = Floats::add (Floats::mul (s, s), Floats::set1 (1.0f));
+        r0 = Floats::rsqrt (t);
+        e = Floats::add (Floats::mul (Floats::mul (t, r0), r0), Floats::set1 (-3.0f));
     }
 };

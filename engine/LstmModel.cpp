@@ -51,26 +51,78 @@ void LstmModel::runBlock (float* samples, int numSamples, bool conditioned, floa
 
     if (numSamples > 0)
     {
-        if (conditioningTarget != lastConditioning || std::isnan (conditioningTarget) || std::isnan (lastConditioning))
-        {
-            conditioningStep = (conditioningTarget - lastConditioning) / static_cast<float> (numSamples);
-            conditioningRamping = true;
-        }
-        else
-        {
-            conditioningRamping = false;
-        }
+        startConditioningRamp (numSamples, conditioningTarget);
 
         for (int k = 0; k < numSamples; ++k)
         {
-            const auto conditioning = conditioningRamping ? lastConditioning + static_cast<float> (k + 1) * conditioningStep
-                                                          : conditioningTarget;
-            const float inputs[2] = { finiteOrZero (samples[k]), finiteOrZero (conditioning) };
+            const float inputs[2] = { finiteOrZero (samples[k]), finiteOrZero (conditioningAt (k, conditioningTarget)) };
             samples[k] = network2.forward (inputs) + inputs[0];
         }
     }
 
     lastConditioning = conditioningTarget;
+}
+
+void LstmModel::runBlockPair (LstmModel& first, LstmModel& second, float* firstSamples, float* secondSamples,
+                              int numSamples, bool conditioned, float conditioningTarget) noexcept
+{
+    if (! conditioned)
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto x0 = finiteOrZero (firstSamples[k]);
+            const auto x1 = finiteOrZero (secondSamples[k]);
+            float y[2];
+            LstmNetwork<1>::forwardPair (first.network1, second.network1, &x0, &x1, y);
+            firstSamples[k] = y[0] + x0;
+            secondSamples[k] = y[1] + x1;
+        }
+
+        return;
+    }
+
+    if (numSamples > 0)
+    {
+        first.startConditioningRamp (numSamples, conditioningTarget);
+        second.startConditioningRamp (numSamples, conditioningTarget);
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const float inputs0[2] = { finiteOrZero (firstSamples[k]), finiteOrZero (first.conditioningAt (k, conditioningTarget)) };
+            const float inputs1[2] = { finiteOrZero (secondSamples[k]), finiteOrZero (second.conditioningAt (k, conditioningTarget)) };
+            float y[2];
+            LstmNetwork<2>::forwardPair (first.network2, second.network2, inputs0, inputs1, y);
+            firstSamples[k] = y[0] + inputs0[0];
+            secondSamples[k] = y[1] + inputs1[0];
+        }
+    }
+
+    first.lastConditioning = conditioningTarget;
+    second.lastConditioning = conditioningTarget;
+}
+
+bool LstmModel::hasSameWeightsAs (const LstmModel& other) const noexcept
+{
+    return inputSize == other.inputSize && network1.hasSameWeightsAs (other.network1) && network2.hasSameWeightsAs (other.network2);
+}
+
+void LstmModel::startConditioningRamp (int numSamples, float conditioningTarget) noexcept
+{
+    if (conditioningTarget != lastConditioning || std::isnan (conditioningTarget) || std::isnan (lastConditioning))
+    {
+        conditioningStep = (conditioningTarget - lastConditioning) / static_cast<float> (numSamples);
+        conditioningRamping = true;
+    }
+    else
+    {
+        conditioningRamping = false;
+    }
+}
+
+float LstmModel::conditioningAt (int sampleIndex, float conditioningTarget) const noexcept
+{
+    return conditioningRamping ? lastConditioning + static_cast<float> (sampleIndex + 1) * conditioningStep
+                               : conditioningTarget;
 }
 
 void LstmModel::resetState() noexcept

@@ -29,6 +29,16 @@ public:
     */
     void runBlock (float* samples, int numSamples, bool conditioned, float conditioningTarget) noexcept;
 
+    /** Runs two models that hold the same weights (the two channels' instances of one model)
+        over a block each, both advanced in one pass over the weights per sample. Each block and
+        each model's state end exactly as the model's own runBlock would leave them.
+    */
+    static void runBlockPair (LstmModel& first, LstmModel& second, float* firstSamples, float* secondSamples,
+                              int numSamples, bool conditioned, float conditioningTarget) noexcept;
+
+    /** True when both networks of the two models hold the same weights, bit for bit. */
+    bool hasSameWeightsAs (const LstmModel& other) const noexcept;
+
     /** Clears the recurrent state of the network this model's input size selects. */
     void resetState() noexcept;
 
@@ -38,4 +48,8 @@ public:
     bool conditioningRamping = false;
     LstmNetwork<1> network1;
     LstmNetwork<2> network2;
+
+private:
+    void startConditioningRamp (int numSamples, float conditioningTarget) noexcept;
+    float conditioningAt (int sampleIndex, float conditioningTarget) const noexcept;
 };

@@ -1,8 +1,11 @@
 #include "engine/LstmNetwork.h"
 
-#include "engine/LstmActivations.h"
+#include "engine/LstmKernel.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #if ! (defined(__x86_64__) || defined(_M_X64))
@@ -20,8 +23,44 @@ bool detectAvx() noexcept
 
 const bool avxAvailable = detectAvx();
 
-constexpr int groupsOfFour = 10;
+/** The 128-bit registers of the step, available on every x86-64 processor. */
+struct SseFloats
+{
+    using Register = __m128;
+    static constexpr int width = 4;
+
+    static Register zero() noexcept { return _mm_setzero_ps(); }
+    static Register set1 (float x) noexcept { return _mm_set1_ps (x); }
+    static Register broadcast (const float* x) noexcept { return _mm_set1_ps (*x); }
+    static Register load (const float* p) noexcept { return _mm_load_ps (p); }
+    static void store (float* p, Register x) noexcept { _mm_store_ps (p, x); }
+
+    static Register add (Register a, Register b) noexcept { return _mm_add_ps (a, b); }
+    static Register sub (Register a, Register b) noexcept { return _mm_sub_ps (a, b); }
+    static Register mul (Register a, Register b) noexcept { return _mm_mul_ps (a, b); }
+    static Register min (Register a, Register b) noexcept { return _mm_min_ps (a, b); }
+    static Register max (Register a, Register b) noexcept { return _mm_max_ps (a, b); }
+    static Register rsqrt (Register a) noexcept { return _mm_rsqrt_ps (a); }
+
+    static __m128 addInFours (__m128 sums, Register products) noexcept { return _mm_add_ps (sums, products); }
+};
+
+template <typename Network>
+bool sameBits (const Network& a, const Network& b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (Network)) == 0;
+}
 } // namespace
+
+float LstmActivations::sigmoid (float a) noexcept
+{
+    return _mm_cvtss_f32 (sigmoid<SseFloats> (_mm_set1_ps (a)));
+}
+
+float LstmActivations::tanh (float a) noexcept
+{
+    return _mm_cvtss_f32 (tanh<SseFloats> (_mm_set1_ps (a)));
+}
 
 bool hasAvx() noexcept
 {
@@ -37,64 +76,37 @@ float LstmNetwork<NumInputs>::forward (const float* inputs) noexcept
 template <int NumInputs>
 float LstmNetwork<NumInputs>::forwardSse (const float* inputs) noexcept
 {
-    const auto x0 = _mm_set1_ps (inputs[0]);
-    const auto x1 = _mm_set1_ps (inputs[NumInputs - 1]);
+    LstmNetwork* const networks[] = { this };
+    const float* const allInputs[] = { inputs };
+    float output;
+    LstmKernel<SseFloats, NumInputs, 1>::step (networks, allInputs, &output);
+    return output;
+}
 
-    for (int gate = 0; gate < numGates; ++gate)
-    {
-        // Ten running sums, one per group of four units, so that the adds overlap.
-        __m128 sum[groupsOfFour];
+template <int NumInputs>
+void LstmNetwork<NumInputs>::forwardPair (LstmNetwork& first, LstmNetwork& second,
+                                          const float* firstInputs, const float* secondInputs, float* outputs) noexcept
+{
+    if (avxAvailable)
+        forwardPairAvx (first, second, firstInputs, secondInputs, outputs);
+    else
+        forwardPairSse (first, second, firstInputs, secondInputs, outputs);
+}
 
-        for (auto& s : sum)
-            s = _mm_setzero_ps();
+template <int NumInputs>
+void LstmNetwork<NumInputs>::forwardPairSse (LstmNetwork& first, LstmNetwork& second,
+                                             const float* firstInputs, const float* secondInputs, float* outputs) noexcept
+{
+    LstmNetwork* const networks[] = { &first, &second };
+    const float* const allInputs[] = { firstInputs, secondInputs };
+    LstmKernel<SseFloats, NumInputs, 2>::step (networks, allInputs, outputs);
+}
 
-        const float* row = U[gate][0];
-
-        for (int j = 0; j < hiddenSize; ++j, row += hiddenSize)
-        {
-            const auto hj = _mm_set1_ps (h[j]);
-
-#pragma GCC unroll 10
-            for (int q = 0; q < groupsOfFour; ++q)
-                sum[q] = _mm_add_ps (sum[q], _mm_mul_ps (hj, _mm_load_ps (row + 4 * q)));
-        }
-
-#pragma GCC unroll 10
-        for (int q = 0; q < groupsOfFour; ++q)
-        {
-            auto inputTerm = _mm_mul_ps (_mm_load_ps (W[gate][0] + 4 * q), x0);
-
-            if constexpr (NumInputs == 2)
-                inputTerm = _mm_add_ps (inputTerm, _mm_mul_ps (_mm_load_ps (W[gate][NumInputs - 1] + 4 * q), x1));
-
-            const auto a = _mm_add_ps (_mm_add_ps (sum[q], _mm_load_ps (b[gate] + 4 * q)), inputTerm);
-            const auto activated = gate == candidateGate ? LstmActivations::tanh (a) : LstmActivations::sigmoid (a);
-            _mm_store_ps (z[gate] + 4 * q, activated);
-        }
-    }
-
-    auto dense = _mm_setzero_ps();
-
-#pragma GCC unroll 10
-    for (int q = 0; q < groupsOfFour; ++q)
-    {
-        const auto f = _mm_load_ps (z[forgetGate] + 4 * q);
-        const auto i = _mm_load_ps (z[inputGate] + 4 * q);
-        const auto o = _mm_load_ps (z[outputGate] + 4 * q);
-        const auto g = _mm_load_ps (z[candidateGate] + 4 * q);
-
-        const auto cell = _mm_add_ps (_mm_mul_ps (g, i), _mm_mul_ps (f, _mm_load_ps (c + 4 * q)));
-        const auto hidden = _mm_mul_ps (LstmActivations::tanh (cell), o);
-        _mm_store_ps (c + 4 * q, cell);
-        _mm_store_ps (h + 4 * q, hidden);
-
-        dense = _mm_add_ps (dense, _mm_mul_ps (_mm_load_ps (denseWeights + 4 * q), hidden));
-    }
-
-    // Lanes hold s0..s3; the result is ((s1 + s3) + (s0 + s2)) + bias.
-    const auto pairs = _mm_add_ps (dense, _mm_movehl_ps (dense, dense));
-    const auto total = _mm_add_ss (_mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 1, 1, 1)), pairs);
-    return _mm_cvtss_f32 (_mm_add_ss (total, _mm_set_ss (denseBias)));
+template <int NumInputs>
+bool LstmNetwork<NumInputs>::hasSameWeightsAs (const LstmNetwork& other) const noexcept
+{
+    return sameBits (W, other.W) && sameBits (U, other.U) && sameBits (b, other.b)
+        && sameBits (denseWeights, other.denseWeights) && sameBits (denseBias, other.denseBias);
 }
 
 template <int NumInputs>

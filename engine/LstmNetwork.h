@@ -42,6 +42,24 @@ struct LstmNetwork
     /** The 256-bit step; call only when hasAvx() is true. */
     float forwardAvx (const float* inputs) noexcept;
 
+    /** One step of two networks that hold the same weights (the two channels' instances of one
+        model) in a single pass over the weights of `first`: each state advances exactly as
+        forward would advance it, and outputs[0] and outputs[1] receive the two dense outputs.
+        Chooses the vector path as forward does.
+    */
+    static void forwardPair (LstmNetwork& first, LstmNetwork& second,
+                             const float* firstInputs, const float* secondInputs, float* outputs) noexcept;
+
+    static void forwardPairSse (LstmNetwork& first, LstmNetwork& second,
+                                const float* firstInputs, const float* secondInputs, float* outputs) noexcept;
+
+    /** Call only when hasAvx() is true. */
+    static void forwardPairAvx (LstmNetwork& first, LstmNetwork& second,
+                                const float* firstInputs, const float* secondInputs, float* outputs) noexcept;
+
+    /** True when every weight and bias of the two networks has the same bits. */
+    bool hasSameWeightsAs (const LstmNetwork& other) const noexcept;
+
     /** Clears the recurrent state (h and c). */
     void resetState() noexcept;
 

@@ -12,6 +12,45 @@ namespace
 constexpr int preRollSamples = 5000;
 constexpr int dcMeanSamples = 32;
 constexpr float crossfadeStep = 0.001953125f; // 1 / 512
+constexpr float highPassCutoff = 10.0f;
+constexpr float highPassResonance = 0.7071f;
+
+/** Replaces every sample of the model channels (one or two) with step (channel, sample). Two
+    channels go sample by sample in one loop, so that their chains of dependent operations overlap;
+    each channel's result is the same as on its own.
+*/
+template <typename Step>
+void forEachModelSample (float* const* channels, int modelChannels, int numSamples, Step step) noexcept
+{
+    if (modelChannels == 2)
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            channels[0][k] = step (0, channels[0][k]);
+            channels[1][k] = step (1, channels[1][k]);
+        }
+    }
+    else if (modelChannels == 1)
+    {
+        for (int k = 0; k < numSamples; ++k)
+            channels[0][k] = step (0, channels[0][k]);
+    }
+}
+
+/** Every sample of every channel x (start + k * (end - start) / n), k the sample index. */
+void applyGainRamp (juce::AudioBuffer<float>& buffer, float start, float end) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const auto denominator = static_cast<float> (numSamples);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int k = 0; k < numSamples; ++k)
+            samples[k] *= start + static_cast<float> (k) * (end - start) / denominator;
+    }
+}
 } // namespace
 
 NeuralDriveEngine::NeuralDriveEngine()
@@ -40,12 +79,13 @@ void NeuralDriveEngine::loadModels()
     {
         models[index].loadFromJson (texts[index]);
         models[numModels + index].loadFromJson (texts[index]);
+        channelsShareWeights[index] = models[index].hasSameWeightsAs (models[numModels + index]);
     }
 
     const juce::SpinLock::ScopedLockType lock (switchLock);
     currentModels[0] = nextModels[0] = &models[0];
     currentModels[1] = nextModels[1] = &models[numModels];
-    switchStage = 0;
+    switchStage = static_cast<int> (SwitchStage::idle);
     conditioned = models[0].inputSize > 1;
     modelIndex = 0;
     modelActive = true;
@@ -72,13 +112,8 @@ void NeuralDriveEngine::prepare (double newSampleRate, int maximumBlockSize)
 
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (1, maximumBlockSize)), 1 };
 
-    for (auto& filter : filters)
-    {
-        filter.prepare (spec);
-        filter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        filter.setCutoffFrequency (10.0f);
-        filter.setResonance (0.7071f);
-    }
+    for (auto& channelFilters : filters)
+        channelFilters.prepare (spec);
 
     dcOffsetSmoother.reset (static_cast<int> (std::floor (0.05 * sampleRate)));
     dcOffsetSmoother.setCurrentAndTargetValue (0.0f);
@@ -106,8 +141,8 @@ void NeuralDriveEngine::prepare (double newSampleRate, int maximumBlockSize)
     }
 
     // A switch that has not reached its swap yet finishes in the coming blocks instead.
-    if (! (crossfadeActive.load() || switchStage.load() >= 6))
-        switchStage = 3;
+    if (! (crossfadeActive.load() || switchStage.load() >= static_cast<int> (SwitchStage::swap)))
+        switchStage = static_cast<int> (SwitchStage::fadeInHalf);
 }
 
 void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -143,20 +178,15 @@ void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const int modelChannels = std::min (numChannels, 2);
 
-    for (int channel = 0; channel < modelChannels; ++channel)
-    {
-        auto& first = filters[channel];
-        auto& second = filters[2 + channel];
-        auto* samples = channels[channel];
-
-        for (int k = 0; k < numSamples; ++k)
-            samples[k] = second.processSample (0, first.processSample (0, samples[k]));
-    }
+    forEachModelSample (channels, modelChannels, numSamples,
+                        [this] (int channel, float x) { return filters[channel].processBeforeModel (x); });
 
     const bool isConditioned = conditioned.load();
 
-    for (int channel = 0; channel < modelChannels; ++channel)
-        currentModels[channel]->runBlock (channels[channel], numSamples, isConditioned, drive);
+    if (modelChannels == 2)
+        runModels (*currentModels[0], *currentModels[1], channels[0], channels[1], numSamples, isConditioned, drive);
+    else if (modelChannels == 1)
+        currentModels[0]->runBlock (channels[0], numSamples, isConditioned, drive);
 
     if (numSamples > 0)
     {
@@ -166,139 +196,125 @@ void NeuralDriveEngine::process (juce::AudioBuffer<float>& buffer) noexcept
             juce::FloatVectorOperations::multiply (channels[channel], gain, numSamples);
     }
 
-    for (int channel = 0; channel < modelChannels; ++channel)
-    {
-        auto& first = filters[4 + channel];
-        auto& second = filters[6 + channel];
-        auto* samples = channels[channel];
-
-        for (int k = 0; k < numSamples; ++k)
-            samples[k] = second.processSample (0, first.processSample (0, samples[k]));
-    }
+    forEachModelSample (channels, modelChannels, numSamples,
+                        [this] (int channel, float x) { return filters[channel].processAfterModel (x); });
 
     runStageMachine (buffer);
 }
 
 void NeuralDriveEngine::runStageMachine (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    float* const* channels = buffer.getArrayOfWritePointers();
-
     if (crossfadeActive.load())
     {
         const int position = crossfadePosition.load();
 
         if (position <= crossfadeLength - 1)
         {
-            const int count = std::min (crossfadeLength - position, numSamples);
-
-            // The snapshot is read from its start in every crossfade block.
-            for (int channel = 0; channel < std::min (numChannels, 2); ++channel)
-            {
-                auto* out = channels[channel];
-                const auto* snapshot = fadeBuffer.getReadPointer (channel);
-
-                for (int k = 0; k < count; ++k)
-                {
-                    const auto a = static_cast<float> (position + k) * crossfadeStep;
-                    out[k] = a * out[k] + (1.0f - a) * snapshot[k];
-                }
-            }
-
-            if ((crossfadePosition += count) > crossfadeLength - 1)
-            {
-                crossfadeActive = false;
-                crossfadePosition = 0;
-            }
-
+            runCrossfade (buffer, position);
             return;
         }
     }
 
     const int stage = switchStage.load();
 
-    if (stage <= 0)
+    if (stage <= static_cast<int> (SwitchStage::idle))
         return;
 
-    const auto denominator = static_cast<float> (numSamples);
+    runStage (static_cast<SwitchStage> (stage), buffer);
+    --switchStage;
+}
 
-    const auto addDcRamp = [&]
+void NeuralDriveEngine::runCrossfade (juce::AudioBuffer<float>& buffer, int position) noexcept
+{
+    const int count = std::min (crossfadeLength - position, buffer.getNumSamples());
+
+    // The snapshot is read from its start in every crossfade block.
+    for (int channel = 0; channel < std::min (buffer.getNumChannels(), 2); ++channel)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int k = 0; k < numSamples; ++k)
-                channels[channel][k] += dcOffsetSmoother.getNextValue();
-    };
+        auto* out = buffer.getWritePointer (channel);
+        const auto* snapshot = fadeBuffer.getReadPointer (channel);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto a = static_cast<float> (position + k) * crossfadeStep;
+            out[k] = a * out[k] + (1.0f - a) * snapshot[k];
+        }
+    }
+
+    if ((crossfadePosition += count) > crossfadeLength - 1)
+    {
+        crossfadeActive = false;
+        crossfadePosition = 0;
+    }
+}
+
+void NeuralDriveEngine::runStage (SwitchStage stage, juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto gain = stageGain (static_cast<int> (stage));
 
     switch (stage)
     {
-        case 8:
-        {
-            const int m = std::min (numSamples, dcMeanSamples);
-
-            if (m > 0 && numChannels > 0)
-            {
-                float sum = 0.0f;
-
-                for (int channel = 0; channel < numChannels; ++channel)
-                    for (int k = 0; k < m; ++k)
-                        sum += channels[channel][k];
-
-                setRampTarget (dcOffsetSmoother, -(sum / static_cast<float> (m * numChannels)));
-            }
-
-            const auto g = stageGain (8);
-
-            for (int channel = 0; channel < numChannels; ++channel)
-                for (int k = 0; k < numSamples; ++k)
-                    channels[channel][k] *= 1.0f + static_cast<float> (k) * (g - 1.0f) / denominator;
-
-            addDcRamp();
-            break;
-        }
-
-        case 7:
-            buffer.applyGain (stageGain (7));
-            addDcRamp();
+        case SwitchStage::fadeOutStart:
+            setDcTargetFromBlockStart (buffer);
+            applyGainRamp (buffer, 1.0f, gain);
+            addDcRamp (buffer);
             break;
 
-        case 6:
+        case SwitchStage::fadeOutHold:
+            buffer.applyGain (gain);
+            addDcRamp (buffer);
+            break;
+
+        case SwitchStage::swap:
             swapModels (buffer);
             break;
 
-        case 5:
-        {
-            const auto g = stageGain (5);
-
-            for (int channel = 0; channel < numChannels; ++channel)
-                for (int k = 0; k < numSamples; ++k)
-                    channels[channel][k] *= static_cast<float> (k) * g / denominator;
-
-            break;
-        }
-
-        case 4:
-        case 3:
-        case 2:
-            buffer.applyGain (stageGain (stage));
+        case SwitchStage::fadeInStart:
+            applyGainRamp (buffer, 0.0f, gain);
             break;
 
-        case 1:
-        {
-            const auto g = stageGain (1);
-
-            for (int channel = 0; channel < numChannels; ++channel)
-                for (int k = 0; k < numSamples; ++k)
-                    channels[channel][k] *= g + static_cast<float> (k) * (1.0f - g) / denominator;
-
+        case SwitchStage::fadeInQuarter:
+        case SwitchStage::fadeInHalf:
+        case SwitchStage::fadeInThreeQuarters:
+            buffer.applyGain (gain);
             break;
-        }
 
-        default:
+        case SwitchStage::fadeInFinish:
+            applyGainRamp (buffer, gain, 1.0f);
+            break;
+
+        case SwitchStage::idle:
             break;
     }
+}
 
-    --switchStage;
+void NeuralDriveEngine::setDcTargetFromBlockStart (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int m = std::min (buffer.getNumSamples(), dcMeanSamples);
+
+    if (m <= 0 || numChannels <= 0)
+        return;
+
+    float sum = 0.0f;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int k = 0; k < m; ++k)
+            sum += buffer.getSample (channel, k);
+
+    setRampTarget (dcOffsetSmoother, -(sum / static_cast<float> (m * numChannels)));
+}
+
+void NeuralDriveEngine::addDcRamp (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // One ramp for all channels, taken in turn: channel 1 continues where channel 0 stopped.
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int k = 0; k < buffer.getNumSamples(); ++k)
+            samples[k] += dcOffsetSmoother.getNextValue();
+    }
 }
 
 void NeuralDriveEngine::swapModels (juce::AudioBuffer<float>& buffer) noexcept
@@ -359,8 +375,7 @@ void NeuralDriveEngine::warmUpModels (LstmModel* channel0, LstmModel* channel1, 
 
     for (int pass = 0; pass < 5; ++pass)
     {
-        channel0->runBlock (left, warmUpLength, isConditioned, conditioningTarget);
-        channel1->runBlock (right, warmUpLength, isConditioned, conditioningTarget);
+        runModels (*channel0, *channel1, left, right, warmUpLength, isConditioned, conditioningTarget);
 
         for (int k = 0; k < warmUpLength; ++k)
         {
@@ -370,14 +385,61 @@ void NeuralDriveEngine::warmUpModels (LstmModel* channel0, LstmModel* channel1, 
     }
 }
 
+void NeuralDriveEngine::runModels (LstmModel& channel0, LstmModel& channel1, float* samples0, float* samples1,
+                                   int numSamples, bool isConditioned, float conditioningTarget) noexcept
+{
+    bool onePair = false;
+
+    for (int index = 0; index < numModels; ++index)
+        if (&channel0 == &models[index])
+            onePair = &channel1 == &models[numModels + index] && channelsShareWeights[index];
+
+    if (onePair)
+    {
+        LstmModel::runBlockPair (channel0, channel1, samples0, samples1, numSamples, isConditioned, conditioningTarget);
+    }
+    else
+    {
+        channel0.runBlock (samples0, numSamples, isConditioned, conditioningTarget);
+        channel1.runBlock (samples1, numSamples, isConditioned, conditioningTarget);
+    }
+}
+
 void NeuralDriveEngine::reset() noexcept
 {
     for (auto* model : currentModels)
         if (model != nullptr)
             model->resetState();
 
-    for (auto& filter : filters)
-        filter.reset();
+    for (auto& channelFilters : filters)
+        channelFilters.reset();
+}
+
+void NeuralDriveEngine::ChannelFilters::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto* filter : { &firstBeforeModel, &secondBeforeModel, &firstAfterModel, &secondAfterModel })
+    {
+        filter->prepare (spec);
+        filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        filter->setCutoffFrequency (highPassCutoff);
+        filter->setResonance (highPassResonance);
+    }
+}
+
+void NeuralDriveEngine::ChannelFilters::reset() noexcept
+{
+    for (auto* filter : { &firstBeforeModel, &secondBeforeModel, &firstAfterModel, &secondAfterModel })
+        filter->reset();
+}
+
+float NeuralDriveEngine::ChannelFilters::processBeforeModel (float x) noexcept
+{
+    return secondBeforeModel.processSample (0, firstBeforeModel.processSample (0, x));
+}
+
+float NeuralDriveEngine::ChannelFilters::processAfterModel (float x) noexcept
+{
+    return secondAfterModel.processSample (0, firstAfterModel.processSample (0, x));
 }
 
 void NeuralDriveEngine::setDrive (float newDrive) noexcept
@@ -405,7 +467,7 @@ void NeuralDriveEngine::setModelIndex (int index) noexcept
         crossfadePosition = 0;
     }
 
-    switchStage = 8;
+    switchStage = static_cast<int> (SwitchStage::fadeOutStart);
     modelIndex = i;
     modelActive = true;
 }

@@ -1,19 +1,18 @@
 #include "presets/ModernPresetMenu.h"
 
 #include "presets/FavoritesManager.h"
-
-#include <cmath>
+#include "presets/PresetMenuParts.h"
 
 namespace
 {
-    const juce::Colour accentColour { 255, 153, 68 };
-    const juce::Colour heartColour { 255, 107, 107 };
+    using PresetMenuParts::accentColour;
+    using PresetMenuParts::heartColour;
+    using PresetMenuParts::highlightStartColour;
+
     const juce::Colour windowColour { 31, 31, 31 };
     const juce::Colour headerColour { 21, 21, 21 };
-    const juce::Colour highlightStartColour { 45, 45, 45 };
     const juce::Colour highlightEndColour { 37, 37, 37 };
 
-    const juce::String favoritesRowName { "Favorites" };
     const juce::String headingText { "CATEGORIES" };
 
     constexpr float cornerSize = 8.0f;
@@ -23,7 +22,6 @@ namespace
     constexpr float dotAlpha = 0.09f;
     constexpr int scrollBarWidth = 12;
     constexpr int scrollBarReserve = 10;
-    constexpr double wheelStep = 50.0;
     constexpr int subMenuGap = 5;
 
     juce::Path favoritesHeart (float b)
@@ -49,7 +47,9 @@ namespace
 
 ModernPresetMenu::ModernPresetMenu()
     : subMenu (std::make_unique<PresetSubMenu>()),
-      font (juce::Typeface::createSystemTypefaceFor (juce::Font()))
+      // The platform's own sans-serif face; asked for by its placeholder name, the
+      // framework's Linux fonts would find no face at all.
+      font (juce::Font::getDefaultTypefaceForFont (juce::Font()))
 {
     setInterceptsMouseClicks (true, true);
     setAlwaysOnTop (true);
@@ -58,11 +58,7 @@ ModernPresetMenu::ModernPresetMenu()
 
     addAndMakeVisible (scrollBar);
     scrollBar.addListener (this);
-    scrollBar.setAutoHide (false);
-    scrollBar.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (26, 26, 26).withAlpha (0.5f));
-    scrollBar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha (0.7f));
-    scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colour (42, 42, 42).withAlpha (0.8f));
-    scrollBar.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    PresetMenuParts::styleScrollBar (scrollBar);
 
     // The preset list belongs to this menu and dies with it, so its callbacks may hold `this`.
     subMenu->onBack = [this]
@@ -292,16 +288,8 @@ void ModernPresetMenu::ensureRowVisible (int row)
 
 void ModernPresetMenu::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    const auto largest = rowHeight * numRows() - (getHeight() - headerHeight);
-
-    if (largest <= 0)
-        return;
-
-    const auto target = juce::jlimit (0.0, (double) largest, (double) scrollOffset - wheelStep * (double) wheel.deltaY);
-
-    if (target != (double) scrollOffset)
+    if (PresetMenuParts::scrollByWheel (scrollOffset, rowHeight * numRows() - (getHeight() - headerHeight), wheel.deltaY))
     {
-        scrollOffset = (int) std::nearbyint (target);
         scrollBar.setCurrentRangeStart ((double) scrollOffset, juce::sendNotificationAsync);
         repaint();
     }
@@ -312,7 +300,7 @@ void ModernPresetMenu::scrollBarMoved (juce::ScrollBar* bar, double newRangeStar
     if (bar != &scrollBar)
         return;
 
-    scrollOffset = (int) std::nearbyint (newRangeStart);
+    scrollOffset = PresetMenuParts::toPixels (newRangeStart);
     repaint();
 }
 
@@ -385,33 +373,10 @@ bool ModernPresetMenu::keyPressed (const juce::KeyPress& key)
 {
     const auto n = numRows();
 
-    if (key.isKeyCode (juce::KeyPress::upKey))
+    if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::downKey))
     {
-        const auto r = selectedRow >= 0 ? selectedRow : (hoveredRow >= 0 ? hoveredRow : 0);
-        selectedRow = r;
-
-        if (r > 0)
-        {
-            selectedRow = r - 1;
-            hoveredRow = -1;
+        if (PresetMenuParts::moveSelection (selectedRow, hoveredRow, n, key.isKeyCode (juce::KeyPress::downKey)))
             ensureRowVisible (selectedRow);
-        }
-
-        repaint();
-        return true;
-    }
-
-    if (key.isKeyCode (juce::KeyPress::downKey))
-    {
-        const auto r = selectedRow >= 0 ? selectedRow : (hoveredRow >= 0 ? hoveredRow : -1);
-        selectedRow = r;
-
-        if (r < n - 1)
-        {
-            selectedRow = r + 1;
-            hoveredRow = -1;
-            ensureRowVisible (selectedRow);
-        }
 
         repaint();
         return true;
@@ -475,31 +440,13 @@ void ModernPresetMenu::paint (juce::Graphics& g)
     const auto H = getHeight();
     const auto barShown = scrollBar.isVisible();
 
-    for (int i = shadowSteps; i >= 0; --i)
-    {
-        const auto fade = 1.0f - (float) i / (float) shadowSteps;
-        const auto grown = bounds.expanded ((float) i);
-        g.setColour (juce::Colours::black.withAlpha (0.35f * fade * fade));
-        g.fillRoundedRectangle (grown.withSize (juce::jmax (0.0f, grown.getWidth()), juce::jmax (0.0f, grown.getHeight())),
-                                cornerSize);
-    }
+    PresetMenuParts::paintShadow (g, bounds, shadowSteps, 1.0f, cornerSize);
 
     g.setColour (windowColour);
     g.fillRoundedRectangle (bounds, cornerSize);
 
-    {
-        const auto w = barShown ? W - juce::jmin (W, 10) : W;
-        juce::Random random (dotSeed);
-
-        for (int i = 0; i < dotCount; ++i)
-        {
-            const auto x = random.nextFloat() * (float) w;
-            const auto y = random.nextFloat() * (float) H;
-            const auto a = random.nextFloat() * dotAlpha;
-            g.setColour (juce::Colours::white.withAlpha (a));
-            g.fillEllipse (x, y, 1.0f, 1.0f);
-        }
-    }
+    PresetMenuParts::paintDotField (g, dotSeed, dotCount, (float) (barShown ? W - juce::jmin (W, 10) : W), (float) H,
+                                    1.0f, dotAlpha);
 
     const auto hh = juce::jmin (headerHeight, H);
     g.setColour (headerColour);
@@ -557,7 +504,7 @@ void ModernPresetMenu::paint (juce::Graphics& g)
             }
         }
 
-        if (row.name == favoritesRowName)
+        if (row.name == PresetCategory::favoritesName)
         {
             g.setColour (heartColour.withAlpha (active ? 1.0f : 0.85f));
             g.fillPath (favoritesHeart (tf + 19.0f));

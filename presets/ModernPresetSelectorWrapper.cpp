@@ -14,7 +14,6 @@ namespace
 {
 constexpr int refreshIntervalMs = 500;
 const char* const noPresetText = "Init";
-const char* const favoritesRowName = "Favorites";
 const char* const modifiedMark = "*";
 
 // The preset list's order: full paths compared character by character with both
@@ -349,7 +348,7 @@ void ModernPresetSelectorWrapper::buildMenuModel (const juce::File& folder, cons
     if (auto* favorites = presetManager->favoritesManager.get())
     {
         PresetCategory favoritesRow;
-        favoritesRow.name = favoritesRowName;
+        favoritesRow.name = PresetCategory::favoritesName;
 
         for (const auto& file : favorites->getFavoriteFiles())
         {
@@ -421,7 +420,7 @@ void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favo
 
         const auto oldRow = menu->openRow;
         const auto wasFavoritesRow = oldRow == 0 && ! menu->categories.empty()
-                                     && menu->categories.front().name == favoritesRowName;
+                                     && menu->categories.front().name == PresetCategory::favoritesName;
         const auto openedRow = oldRow < static_cast<int> (menu->categories.size())
                                    ? menu->categories[static_cast<size_t> (oldRow)]
                                    : PresetCategory();
@@ -445,7 +444,7 @@ void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favo
         }
 
         if (bestDistance == std::numeric_limits<int>::max() && wasFavoritesRow && ! model.empty()
-            && model.front().name == favoritesRowName)
+            && model.front().name == PresetCategory::favoritesName)
             rowToShow = 0;
 
         selector.categories = model;

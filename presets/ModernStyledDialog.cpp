@@ -208,6 +208,7 @@ ModernStyledDialog::ModernStyledDialog (const Options& dialogOptions)
 
 ModernStyledDialog::~ModernStyledDialog()
 {
+    stopTimer();
     closeButton.setLookAndFeel (nullptr);
     confirmButton.setLookAndFeel (nullptr);
     cancelButton.setLookAndFeel (nullptr);
@@ -357,12 +358,18 @@ void ModernStyledDialog::parentHierarchyChanged()
 
     if (options.showTextField)
     {
-        juce::Timer::callAfterDelay (textFieldFocusDelayMs, [safeThis = SafePointer<ModernStyledDialog> (this)]
-        {
-            if (safeThis != nullptr && safeThis->textField.isShowing())
-                safeThis->focusTextField();
-        });
+        // The dialog's own timer, not a free-standing delayed call: one still
+        // pending when the plug-in unloads would never be freed.
+        startTimer (textFieldFocusDelayMs);
     }
+}
+
+void ModernStyledDialog::timerCallback()
+{
+    stopTimer();
+
+    if (textField.isShowing())
+        focusTextField();
 }
 
 void ModernStyledDialog::CloseButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,

@@ -10,7 +10,8 @@ class DialogIconComponent;
     an optional icon, message and one-line text field, and a confirm button with an
     optional cancel button. Shown only through showModernStyledDialog(). */
 class ModernStyledDialog : public juce::Component,
-                           private juce::Button::Listener
+                           private juce::Button::Listener,
+                           private juce::Timer
 {
 public:
     /** What the dialog shows. */
@@ -74,6 +75,7 @@ public:
 
 private:
     void buttonClicked (juce::Button*) override;
+    void timerCallback() override; // the text field's delayed focus
     bool isInDragZone (juce::Point<int> position) const;
 
     const Options& options;

@@ -11,6 +11,9 @@
     preset's position in the browser's depth-first preset list. */
 struct PresetCategory
 {
+    /** The label of the favourites' row, which the menu draws with a heart. */
+    static inline const juce::String favoritesName { "Favorites" };
+
     juce::String name;
     juce::StringArray presetNames;
     std::vector<int> presetIds;

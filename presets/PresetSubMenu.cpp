@@ -1,17 +1,17 @@
 #include "presets/PresetSubMenu.h"
 
 #include "presets/FavoritesManager.h"
-
-#include <cmath>
+#include "presets/PresetMenuParts.h"
 
 namespace
 {
-    const juce::Colour accentColour { 255, 153, 68 };
-    const juce::Colour heartColour { 255, 107, 107 };
+    using PresetMenuParts::accentColour;
+    using PresetMenuParts::heartColour;
+    using PresetMenuParts::highlightStartColour;
+
     const juce::Colour windowColour { 77, 77, 77 };
     const juce::Colour panelTopColour { 26, 26, 26 };
     const juce::Colour panelBottomColour { 15, 15, 15 };
-    const juce::Colour highlightStartColour { 45, 45, 45 };
     const juce::Colour highlightEndColour { 38, 38, 38 };
     const juce::Colour currentRowColour { 31, 31, 31 };
     const juce::Colour checkColour { 18, 18, 18 };
@@ -24,7 +24,6 @@ namespace
     constexpr float dotAlpha = 0.025f;
     constexpr int scrollBarWidth = 12;
     constexpr int scrollBarReserve = 10;
-    constexpr double wheelStep = 50.0;
     constexpr int hoverTimerMs = 20;
     constexpr int lastHoverTick = 15;
 
@@ -41,8 +40,9 @@ namespace
     }
 }
 
+// The platform's own sans-serif face, as the category menu takes it.
 PresetSubMenu::PresetSubMenu()
-    : font (juce::Font (juce::Typeface::createSystemTypefaceFor (juce::Font())).withExtraKerningFactor (0.08f))
+    : font (juce::Font (juce::Font::getDefaultTypefaceForFont (juce::Font())).withExtraKerningFactor (0.08f))
 {
     setInterceptsMouseClicks (true, true);
     setAlwaysOnTop (true);
@@ -51,11 +51,7 @@ PresetSubMenu::PresetSubMenu()
 
     addAndMakeVisible (scrollBar);
     scrollBar.addListener (this);
-    scrollBar.setAutoHide (false);
-    scrollBar.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (26, 26, 26).withAlpha (0.5f));
-    scrollBar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha (0.7f));
-    scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colour (42, 42, 42).withAlpha (0.8f));
-    scrollBar.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    PresetMenuParts::styleScrollBar (scrollBar);
 }
 
 PresetSubMenu::~PresetSubMenu()
@@ -297,16 +293,8 @@ void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
 
 void PresetSubMenu::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    const auto largest = contentHeight - getHeight();
-
-    if (largest <= 0)
-        return;
-
-    const auto target = juce::jlimit (0.0, (double) largest, (double) scrollOffset - wheelStep * (double) wheel.deltaY);
-
-    if (target != (double) scrollOffset)
+    if (PresetMenuParts::scrollByWheel (scrollOffset, contentHeight - getHeight(), wheel.deltaY))
     {
-        scrollOffset = (int) std::nearbyint (target);
         scrollBar.setCurrentRangeStart ((double) scrollOffset, juce::sendNotificationAsync);
         repaint();
     }
@@ -317,7 +305,7 @@ void PresetSubMenu::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
     if (bar != &scrollBar)
         return;
 
-    scrollOffset = (int) std::nearbyint (newRangeStart);
+    scrollOffset = PresetMenuParts::toPixels (newRangeStart);
     repaint();
 }
 
@@ -331,32 +319,13 @@ bool PresetSubMenu::keyPressed (const juce::KeyPress& key)
 {
     const auto n = (int) items.size();
 
-    if (key.isKeyCode (juce::KeyPress::upKey))
+    if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::downKey))
     {
-        const auto r = selectedIndex >= 0 ? selectedIndex : (hoveredIndex >= 0 ? hoveredIndex : 0);
-        selectedIndex = r;
-
-        if (r > 0)
-        {
-            selectedIndex = r - 1;
-            hoveredIndex = -1;
+        // Up with nothing selected or hovered selects the first item without moving: that shows too.
+        if (PresetMenuParts::moveSelection (selectedIndex, hoveredIndex, n, key.isKeyCode (juce::KeyPress::downKey)))
             ensureItemVisible (selectedIndex);
-        }
-
-        return true;
-    }
-
-    if (key.isKeyCode (juce::KeyPress::downKey))
-    {
-        const auto r = selectedIndex >= 0 ? selectedIndex : (hoveredIndex >= 0 ? hoveredIndex : -1);
-        selectedIndex = r;
-
-        if (r < n - 1)
-        {
-            selectedIndex = r + 1;
-            hoveredIndex = -1;
-            ensureItemVisible (selectedIndex);
-        }
+        else
+            repaint();
 
         return true;
     }
@@ -442,26 +411,12 @@ void PresetSubMenu::paint (juce::Graphics& g)
     const auto H = getHeight();
     const auto w = itemWidth();
 
-    for (int i = shadowSteps; i >= 0; --i)
-    {
-        const auto fade = 1.0f - (float) i / (float) shadowSteps;
-        g.setColour (juce::Colours::black.withAlpha (0.35f * fade * fade));
-        g.fillRoundedRectangle (bounds.expanded ((float) i / 2.0f), cornerSize);
-    }
+    PresetMenuParts::paintShadow (g, bounds, shadowSteps, 0.5f, cornerSize);
 
     g.setColour (windowColour);
     g.fillRoundedRectangle (bounds, cornerSize);
 
-    juce::Random random (dotSeed);
-
-    for (int i = 0; i < dotCount; ++i)
-    {
-        const auto x = random.nextFloat() * (float) w;
-        const auto y = random.nextFloat() * (float) H;
-        const auto a = random.nextFloat() * dotAlpha;
-        g.setColour (juce::Colours::white.withAlpha (a));
-        g.fillEllipse (x, y, dotSize, dotSize);
-    }
+    PresetMenuParts::paintDotField (g, dotSeed, dotCount, (float) w, (float) H, dotSize, dotAlpha);
 
     g.setGradientFill (juce::ColourGradient (panelTopColour.withAlpha (0.2f), (float) w / 2.0f, 0.0f,
                                              panelBottomColour.withAlpha (0.4f), (float) w / 2.0f, (float) H, false));

@@ -21,7 +21,6 @@ using Step = std::function<void (CustomDialogWindow& window, ModernStyledDialog&
 ModernStyledDialog::Result runDialog (juce::Component* parent, ModernStyledDialog::Options options, Step step,
                                       int delayMs = 0)
 {
-    auto finished = std::make_shared<bool> (false);
     auto stepRan = std::make_shared<bool> (false);
 
     auto runStep = [step, stepRan]
@@ -43,21 +42,26 @@ ModernStyledDialog::Result runDialog (juce::Component* parent, ModernStyledDialo
             runStep();
     });
 
-    // A step that fails to answer must not leave the test waiting for ever.
-    juce::Timer::callAfterDelay (5000, [finished]
+    // A step that fails to answer must not leave the test waiting for ever. The
+    // watchdog goes with this call, so no delayed call outlives the test.
+    struct Watchdog : private juce::Timer
     {
-        if (! *finished)
+        Watchdog() { startTimer (5000); }
+        ~Watchdog() override { stopTimer(); }
+
+        void timerCallback() override
         {
+            stopTimer();
+
             if (auto* modal = juce::Component::getCurrentlyModalComponent())
             {
                 ADD_FAILURE() << "the dialog was still open after 5 s";
                 modal->exitModalState (0);
             }
         }
-    });
+    } watchdog;
 
     auto result = showModernStyledDialog (parent, std::move (options));
-    *finished = true;
     EXPECT_TRUE (*stepRan);
     return result;
 }

@@ -2,6 +2,7 @@
 #include "presets/ProcessorPresetManager.h"
 #include "processor/ZelvaronAudioProcessor.h"
 #include "tests/TestHelpers.h"
+#include "tests/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,8 @@ const juce::Identifier presetModified ("Preset_Has_Been_Modified");
 
 using Names = std::vector<std::string>;
 
-// Pumps the message loop until the condition holds or the time is up.
-bool pumpUntil (const std::function<bool()>& condition, int maxMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (maxMilliseconds);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
-    return true;
-}
-
-void pumpFor (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using WindowDriver::pump;
+using WindowDriver::waitUntil;
 
 // Every file and folder under the home folder, to show that nothing was written anywhere.
 std::map<juce::String, juce::int64> everythingUnderHome()
@@ -649,9 +632,9 @@ TEST_F (PresetBrowserTest, TheFirstParameterChangeMarksThePresetModified)
 
     setReal (processor.driveParam, 9.0f);
     // The framework copies the value into the state tree on its own timer.
-    ASSERT_TRUE (pumpUntil ([this] { return flagNow(); }, 2000));
+    ASSERT_TRUE (waitUntil ([this] { return flagNow(); }, 2000));
     EXPECT_EQ (counter.writes, 1);
-    EXPECT_TRUE (pumpUntil ([this] { return barText() == "Default*"; }, 750)) << "within one tick of the browser";
+    EXPECT_TRUE (waitUntil ([this] { return barText() == "Default*"; }, 750)) << "within one tick of the browser";
 
     setReal (processor.driveParam, 9.5f);
     setReal (processor.mixParam, 50.0f);
@@ -669,7 +652,7 @@ TEST_F (PresetBrowserTest, TheNameAndFlagAloneDoNotMarkThePresetModified)
     markCurrent ("Other", false);
     markCurrent ("Another", false);
     EXPECT_FALSE (flagNow());
-    EXPECT_TRUE (pumpUntil ([this] { return barText() == "Another"; }, 750)) << "a change of the name from elsewhere";
+    EXPECT_TRUE (waitUntil ([this] { return barText() == "Another"; }, 750)) << "a change of the name from elsewhere";
 
     // Any other property of the tree marks it, parameters or not.
     tree().setProperty ("Something", 1, nullptr);
@@ -717,7 +700,7 @@ TEST_F (PresetBrowserTest, ALoadOrSaveShowsTheNameWithoutTheMark)
 
         EXPECT_FALSE (flagNow()) << c.name;
         EXPECT_EQ (barText(), c.shown) << c.name;
-        pumpFor (1100);
+        pump (1100);
         EXPECT_FALSE (flagNow()) << c.name;
         EXPECT_EQ (barText(), c.shown) << c.name;
     }
@@ -730,7 +713,7 @@ TEST_F (PresetBrowserTest, ALoadOrSaveShowsTheNameWithoutTheMark)
 
     // After a load or save the next change marks the preset again.
     setReal (processor.driveParam, 3.0f);
-    EXPECT_TRUE (pumpUntil ([this] { return barText() == "Saved*"; }, 2000));
+    EXPECT_TRUE (waitUntil ([this] { return barText() == "Saved*"; }, 2000));
 }
 
 TEST_F (PresetBrowserTest, AFailedLoadOrSaveLeavesTheNameAndFlag)
@@ -786,16 +769,16 @@ TEST_F (PresetBrowserTest, ARestoredStateReachesTheBarWithinATick)
     markCurrent ("a", true);
     processor.getStateInformation (state);
     markCurrent ("Default", false);
-    ASSERT_TRUE (pumpUntil ([this] { return barText() == "Default"; }, 750));
-    pumpFor (600);
+    ASSERT_TRUE (waitUntil ([this] { return barText() == "Default"; }, 750));
+    pump (600);
 
     // A file added from outside shows at the next refresh, not before.
     writePresets ({ "b" });
-    pumpFor (600);
+    pump (600);
     EXPECT_EQ (browser->selector.categories.size(), 2u);
 
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_TRUE (pumpUntil ([this] { return barText() == "a*"; }, 750));
+    EXPECT_TRUE (waitUntil ([this] { return barText() == "a*"; }, 750));
     EXPECT_EQ (describe (browser->selector.categories), Names ({ "a: a#0", "b: b#1", "Default: Default#2" }));
     EXPECT_EQ (browser->selector.currentPresetId, 0);
 }

@@ -20,21 +20,7 @@ namespace
 const juce::Point<int> restingPointer { 1270, 1010 };
 
 using WindowDriver::pump;
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (10);
-    }
-
-    return true;
-}
+using WindowDriver::waitUntil;
 
 void sendMouse (juce::Component& window, juce::Point<int> screen, juce::ModifierKeys mods)
 {
@@ -49,17 +35,9 @@ void click (juce::Component& window, juce::Point<int> screen)
     sendMouse (window, screen, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
 
     if (target != nullptr && target->getPeer() != nullptr)
-    {
         sendMouse (*target, screen, {});
-        return;
-    }
-
-    // The release goes to a stand-in below, so that the framework does not take the
-    // button as still held.
-    juce::Component below;
-    below.setBounds (screen.x - 5, screen.y - 5, 10, 10);
-    below.addToDesktop (0);
-    sendMouse (below, screen, {});
+    else
+        WindowDriver::releaseWhereAWindowWent (screen);
 }
 
 /** Stands in for the plug-in window, which places the browser and lets its bar dim it all. */

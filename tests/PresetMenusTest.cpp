@@ -4,6 +4,7 @@
 
 #include "presets/FavoritesManager.h"
 #include "presets/ModernPresetSelector.h"
+#include "tests/WindowDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -21,25 +23,8 @@ const juce::Rectangle<int> barDesignArea { 1090, 70, 815, 160 };
 const juce::Point<int> editorPosition { 40, 30 };
 const juce::Point<int> restingPointer { 1270, 1010 };
 
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (10);
-    }
-
-    return true;
-}
+using WindowDriver::pump;
+using WindowDriver::waitUntil;
 
 /** Stands in for the plug-in window: the bar sits in a holder at its design
     rectangle, scaled like every child of the editor, and dims the whole window. */
@@ -56,9 +41,20 @@ struct TestEditor : public juce::Component
         bar.overlayParent = this;
     }
 
-    void paint (juce::Graphics& g) override { g.fillAll (baseColour); }
+    void paint (juce::Graphics& g) override
+    {
+        if (backdrop.isValid())
+            g.drawImage (backdrop, getLocalBounds().toFloat());
+        else
+            g.fillAll (baseColour);
+    }
 
     static inline const juce::Colour baseColour { 0xff5a6470 };
+
+    /** A picture of the real window (the art generator's composite) named by
+        ZELVARON_MENU_BACKDROP, drawn instead of the plain colour when given. */
+    const juce::Image backdrop = juce::ImageFileFormat::loadFrom (
+        juce::File (juce::SystemStats::getEnvironmentVariable ("ZELVARON_MENU_BACKDROP", "/nonexistent")));
     juce::Component holder;
     ModernPresetSelector bar;
 };
@@ -117,17 +113,9 @@ void click (juce::Component& window, juce::Point<int> screen)
     sendMouse (window, screen, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
 
     if (target != nullptr && target->getPeer() != nullptr)
-    {
         sendMouse (*target, screen, {});
-        return;
-    }
-
-    // The release then reaches whatever window lies below; without one the
-    // framework would take the button as still held.
-    juce::Component below;
-    below.setBounds (screen.x - 5, screen.y - 5, 10, 10);
-    below.addToDesktop (0);
-    sendMouse (below, screen, {});
+    else
+        WindowDriver::releaseWhereAWindowWent (screen);
 }
 
 void wheel (juce::Component& window, juce::Point<int> screen, float deltaY)
@@ -199,7 +187,9 @@ protected:
         ASSERT_TRUE (waitUntil ([this] { return bar().menu != nullptr && menu().isShowing(); }));
 
         if (currentId >= 0)
+        {
             ASSERT_TRUE (waitUntil ([this] { return list().isShowing(); }));
+        }
 
         pump (40);
     }
@@ -486,6 +476,47 @@ TEST_F (PresetMenus, ClicksOnTheVeilTheHeaderOrBelowTheRowsCloseTheMenu)
     }
 }
 
+void keepPicture (const juce::Image& picture, const juce::String& name);
+
+TEST (PresetSelectorBar, DrawsTheNameAndTheChevronInTheirPlaces)
+{
+    ModernPresetSelector bar;
+    bar.setSize (barDesignArea.getWidth(), barDesignArea.getHeight());
+    EXPECT_EQ (bar.displayText, "Init");
+    bar.displayText = juce::String::repeatedString ("Warm Tape Bass ", 6);
+
+    const auto picture = bar.createComponentSnapshot (bar.getLocalBounds());
+    keepPicture (picture, "preset-bar.png");
+    const juce::Colour background (30, 30, 30);
+    const auto w = bar.getWidth(), h = bar.getHeight();
+    const juce::Rectangle<int> chevron (w - 95, h / 2 - 6, 40, 12);
+
+    // Nothing is drawn left of the text area nor right of the chevron's box (the text
+    // area, 40 to w - 30, runs on under the chevron by design); a name too wide is cut
+    // with an ellipsis that reaches the chevron.
+    int strays = 0, chevronLit = 0, nearTextEnd = 0;
+
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            if (picture.getPixelAt (x, y) == background)
+                continue;
+
+            if (x < 38 || x >= chevron.getRight() + 2)
+                ++strays;
+            else if (chevron.contains (x, y))
+                ++chevronLit;
+            else if (x >= chevron.getX() - 40)
+                ++nearTextEnd;
+        }
+    }
+
+    EXPECT_EQ (strays, 0);
+    EXPECT_GT (chevronLit, 40);
+    EXPECT_GT (nearTextEnd, 0) << "a name too wide fills the text area up to its ellipsis";
+}
+
 TEST_F (PresetMenus, ReopeningReusesTheMenuAndAnnouncesItOnce)
 {
     openEditor();
@@ -729,26 +760,22 @@ TEST_F (PresetMenus, APressOutsideClosesTheMenuAndAPressOnTheBarDoesNot)
     bar().overlayParent = nullptr; // no veil, so that presses reach the bar itself
     openMenu ({ makeRow ("Alpha", 2, 0), makeRow ("Beta", 2, 2) });
 
-    // A press that begins on the bar and is dragged out, held over several ticks.
-    const auto onBar = bar().getScreenBounds().getCentre();
+    // A press that begins on the bar or on a row of the menu and is dragged out,
+    // held over several ticks, leaves the menu open.
     const auto outside = outsideEverything();
-    xdotool ("mousemove " + juce::String (onBar.x) + " " + juce::String (onBar.y) + " mousedown 1");
-    pump (150);
-    xdotool ("mousemove " + juce::String (outside.x) + " " + juce::String (outside.y));
-    pump (200);
-    xdotool ("mouseup 1");
-    pump (100);
-    EXPECT_TRUE (menu().isVisible()) << "a press that began on the bar closed the menu";
+    const auto at = [] (juce::Point<int> p) { return juce::String (p.x) + " " + juce::String (p.y); };
 
-    // The same from a row of the menu.
-    const auto onRow = rowCentre (1);
-    xdotool ("mousemove " + juce::String (onRow.x) + " " + juce::String (onRow.y) + " mousedown 1");
-    pump (150);
-    xdotool ("mousemove " + juce::String (outside.x) + " " + juce::String (outside.y));
-    pump (200);
-    xdotool ("mouseup 1");
-    pump (100);
-    EXPECT_TRUE (menu().isVisible()) << "a press that began on the menu closed it";
+    for (const auto& [where, start] : { std::pair { "bar", bar().getScreenBounds().getCentre() },
+                                        std::pair { "menu", rowCentre (1) } })
+    {
+        xdotool ("mousemove " + at (start) + " mousedown 1");
+        pump (150);
+        xdotool ("mousemove " + at (outside));
+        pump (200);
+        xdotool ("mouseup 1");
+        pump (100);
+        EXPECT_TRUE (menu().isVisible()) << "a press that began on the " << where << " closed the menu";
+    }
 
     // A new press on no window of this plug-in closes the menu within a few ticks.
     xdotool ("mousedown 1");
@@ -756,7 +783,7 @@ TEST_F (PresetMenus, APressOutsideClosesTheMenuAndAPressOnTheBarDoesNot)
     xdotool ("mouseup 1");
     EXPECT_FALSE (list().isOnDesktop());
 
-    xdotool ("mousemove " + juce::String (restingPointer.x) + " " + juce::String (restingPointer.y));
+    xdotool ("mousemove " + at (restingPointer));
 }
 
 //==============================================================================
@@ -871,6 +898,7 @@ TEST_F (PresetMenusWithFiles, TheOpenMenuIsDrawnAsDesigned)
     openEditor();
     connectFavourites();
     bar().displayText = "Bass";
+    const auto undimmed = editor->createComponentSnapshot (editor->getLocalBounds()).getPixelAt (5, 5);
     openMenu (model(), 2);
 
     ASSERT_EQ (menu().openRow, 0) << "a current favourite opens the Favorites row";
@@ -889,8 +917,8 @@ TEST_F (PresetMenusWithFiles, TheOpenMenuIsDrawnAsDesigned)
     EXPECT_EQ (picture.getPixelAt (menuAt.x + 1, menuAt.y + 36 + 2 * 38 + 19), accent) << "open row's strip";
     EXPECT_EQ (picture.getPixelAt (listAt.x + 1, listAt.y + 7 + 32 + 16), accent) << "current item's strip";
     EXPECT_EQ (picture.getPixelAt (menuAt.x + 100, menuAt.y + 2), juce::Colour (21, 21, 21)) << "menu header";
-    EXPECT_LT (picture.getPixelAt (origin.x + 5, origin.y + 5).getBrightness(),
-               TestEditor::baseColour.getBrightness() * 0.5f) << "the veil dims the editor";
+    EXPECT_LE (picture.getPixelAt (origin.x + 5, origin.y + 5).getBrightness(),
+               undimmed.getBrightness() * 0.5f + 0.01f) << "the veil dims the editor";
 
     // The dot field and everything else come out the same at every paint.
     const auto again = pictureOfTheOpenMenu (*editor, menu(), list());

@@ -1,6 +1,7 @@
 // The test host's editor command: the bundle's editor in a real window on the
 // virtual display, its picture, and X events reaching it.
 
+#include "editor/EditorLayout.h"
 #include "tools/testhost/PluginEditorWindow.h"
 #include "tools/testhost/PluginHost.h"
 
@@ -122,36 +123,31 @@ TEST_F (TestHostEditorTest, SavesThePictureOfTheOpenEditorAtItsSizeAndAtAGivenWi
     ASSERT_GT (size.getWidth(), 100);
     ASSERT_GT (size.getHeight(), 100);
 
-    struct Case { const char* width; int expectedWidth, expectedHeight; };
-    // Inside the editor's size limits, at a width its fixed aspect ratio meets in whole pixels.
-    const int halfWidth = 774;
-    const Case cases[] = {
-        { "0", size.getWidth(), size.getHeight() },
-        { nullptr, halfWidth, juce::roundToInt (halfWidth * size.getHeight() / (double) size.getWidth()) },
-    };
+    // At its own size, and wider: the plug-in keeps its aspect ratio, to the pixel.
+    const int widths[] = { 0, size.getWidth() + 100 };
 
-    for (const auto& c : cases)
+    for (const auto width : widths)
     {
-        const auto width = c.width != nullptr ? juce::String (c.width) : juce::String (halfWidth);
         SCOPED_TRACE (width);
-        const auto picture = folder.getChildFile ("editor-" + width + ".png");
+        const auto expectedWidth = width > 0 ? width : size.getWidth();
+        const auto picture = folder.getChildFile ("editor-" + juce::String (width) + ".png");
 
         const auto run = runTestHost ({ "editor", bundle.getFullPathName(), picture.getFullPathName(),
-                                        "--set", "drive=5", "--set", "toneMode=2", "--width", width,
+                                        "--set", "drive=5", "--set", "toneMode=2", "--width", juce::String (width),
                                         "--wait", "300" });
         ASSERT_EQ (run.exitCode, 0u) << run.output;
 
-        EXPECT_EQ (fieldsOf (run.output, "picture"),
-                   juce::StringArray (juce::String (c.expectedWidth), juce::String (c.expectedHeight)));
         const auto window = fieldsOf (run.output, "window");
         ASSERT_EQ (window.size(), 5) << run.output;
-        EXPECT_EQ (window[3].getIntValue(), c.expectedWidth);
-        EXPECT_EQ (window[4].getIntValue(), c.expectedHeight);
+        const auto height = window[4].getIntValue();
+        EXPECT_EQ (window[3].getIntValue(), expectedWidth);
+        EXPECT_NEAR (height, expectedWidth * size.getHeight() / (double) size.getWidth(), 1.0);
+        EXPECT_EQ (fieldsOf (run.output, "picture"), juce::StringArray (juce::String (expectedWidth), juce::String (height)));
 
         const auto image = loadPng (picture);
         ASSERT_TRUE (image.isValid());
-        EXPECT_EQ (image.getWidth(), c.expectedWidth);
-        EXPECT_EQ (image.getHeight(), c.expectedHeight);
+        EXPECT_EQ (image.getWidth(), expectedWidth);
+        EXPECT_EQ (image.getHeight(), height);
         EXPECT_GT (countDistinctColours (image), 4) << "the picture shows no editor";
 
         EXPECT_NEAR (parameterValueIn (run.output, "drive"), 5.0f / 20.0f, 1.0e-4f);
@@ -166,6 +162,8 @@ TEST_F (TestHostEditorTest, RefusesWhatItCannotDo)
     const juce::StringArray cases[] = {
         { "editor", folder.getChildFile ("missing.vst3").getFullPathName(), picture.getFullPathName() },
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--set", "noSuchParameter=1" },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--load-state",
+          folder.getChildFile ("missing.state").getFullPathName() },
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--wait" },
         { "editor", bundle.getFullPathName() },
     };
@@ -185,7 +183,7 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
     const auto picture = folder.getChildFile ("clicked.png");
     juce::ChildProcess process;
     ASSERT_TRUE (process.start (juce::StringArray { testHost.getFullPathName(), "editor", bundle.getFullPathName(),
-                                                    picture.getFullPathName(), "--set", "drive=0",
+                                                    picture.getFullPathName(), "--set", "bypass=1",
                                                     "--wait", "300", "--hold", "2500" }));
 
     // Read until the window is up, then click on the display while it is held open.
@@ -204,19 +202,20 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
     ASSERT_EQ (window.size(), 5) << output;
     const auto x = window[1].getIntValue(), y = window[2].getIntValue(), width = window[3].getIntValue();
 
-    // The model C button, at the middle of its place in the editor's 3818-pixel-wide design.
-    const auto scale = width / 3818.0;
-    const auto clickX = x + juce::roundToInt (1241 * scale), clickY = y + juce::roundToInt (1369 * scale);
+    // Bypassed, the window shows its veil; a click on it where no control lies
+    // (below the tube, in design pixels scaled to the window) switches bypass off.
+    const auto onTheVeil = juce::Point<double> (1900.0, 1500.0) * (width / (double) EditorLayout::designWidth);
+    const auto clickX = x + juce::roundToInt (onTheVeil.x), clickY = y + juce::roundToInt (onTheVeil.y);
     juce::ChildProcess click;
     ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "mousemove", juce::String (clickX), juce::String (clickY),
                                                   "click", "1" }));
     const auto clickOutput = click.readAllProcessOutput();
-    EXPECT_EQ (click.getExitCode(), 0u) << clickOutput;
+    EXPECT_EQ (click.getExitCode(), 0u) << "xdotool (Debian package xdotool) sends the click: " << clickOutput;
 
     output += process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
     ASSERT_EQ (process.getExitCode(), 0u) << output;
 
-    EXPECT_FLOAT_EQ (parameterValueIn (output, "driveModel"), 1.0f) << output;
+    EXPECT_EQ (parameterValueIn (output, "bypass"), 0.0f) << output;
     EXPECT_TRUE (loadPng (picture).isValid());
 }

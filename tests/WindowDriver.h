@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace WindowDriver
 {
 /** Event times far enough apart that no two presses make a double click. */
@@ -116,6 +118,34 @@ inline juce::Label* findLabel (juce::Component& root, const juce::String& text)
 inline void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Pumps the message loop until the condition holds or the time is up; whether it came to hold. */
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pump (10);
+    }
+
+    return true;
+}
+
+/** Sends the release of a press whose window left the desktop to a stand-in window at that
+    screen point, so that the framework does not take the button as still held. */
+inline void releaseWhereAWindowWent (juce::Point<int> screen)
+{
+    juce::Component below;
+    below.setBounds (screen.x - 5, screen.y - 5, 10, 10);
+    below.addToDesktop (0);
+    auto& peer = peerOf (below);
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, below.getLocalPoint (nullptr, screen).toFloat(),
+                           {}, juce::MouseInputSource::defaultPressure, 0.0f, nextEventTime());
 }
 
 /** Writes the image as a PNG into the folder named by ZELVARON_SNAPSHOT_DIR, when it is set. */
