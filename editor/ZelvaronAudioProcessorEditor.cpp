@@ -3,6 +3,7 @@
 #include "editor/AutoGainButtonLookAndFeel.h"
 #include "editor/EditorImageCache.h"
 #include "editor/EditorLayout.h"
+#include "presets/PresetDialogOptions.h"
 #include "processor/ZelvaronAudioProcessor.h"
 
 #include <BinaryData.h>
@@ -285,6 +286,9 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     addAndMakeVisible (bypassButton);
 
+    bindParameterControls();
+    bindCommandButtons();
+
     double ratio = EditorSettings::defaultSizeRatio;
 
     if (auto* settings = appProperties.getFile())
@@ -318,6 +322,7 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
 ZelvaronAudioProcessorEditor::~ZelvaronAudioProcessorEditor()
 {
     stopTimer();
+    releaseAboutBox();
 
     for (auto* button : { &prevPresetButton, &nextPresetButton, &savePresetButton, &deletePresetButton,
                           &abButtonA, &abButtonB, &bypassButton, &infoButton })
@@ -581,4 +586,272 @@ void ZelvaronAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     audioProcessor.bypassParam->setValueNotifyingHost (0.0f);
     bypassedView = false;
     repaint();
+}
+
+//==============================================================================
+// What the controls do: each writes its parameter, normalised, and tells the host.
+
+namespace
+{
+    void writeValue (juce::RangedAudioParameter* parameter, double value)
+    {
+        // The parameter snaps the value to its own step before normalising it.
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+    }
+
+    template <typename Control>
+    void bindHoverHelp (ZelvaronAudioProcessorEditor& editor, Control* control, const char* helpText)
+    {
+        if (control == nullptr)
+            return;
+
+        control->onMouseEnter = [&editor, helpText] { editor.setStatusText (helpText); };
+        control->onMouseExit = [&editor] { editor.setStatusText ({}); };
+    }
+
+    template <typename Knob>
+    void bindFilmstripKnob (ZelvaronAudioProcessorEditor& editor, Knob* knob, juce::RangedAudioParameter* parameter,
+                            const char* unit, const char* helpText)
+    {
+        if (knob == nullptr)
+            return;
+
+        knob->textFromValue = [unit] (double value) { return juce::String (value, 1) + unit; };
+        knob->onValueChange = [knob, parameter] { writeValue (parameter, knob->getValue()); };
+        bindHoverHelp (editor, knob, helpText);
+    }
+}
+
+void ZelvaronAudioProcessorEditor::bindParameterControls()
+{
+    auto& proc = audioProcessor;
+
+    bindFilmstripKnob (*this, driveKnob.get(), proc.driveParam, "", "DRIVE: Controls saturation intensity");
+    bindFilmstripKnob (*this, toneKnob.get(), proc.toneParam, "", "TONE: Adjusts tonal balance");
+    bindFilmstripKnob (*this, inputKnob.get(), proc.inputTrimParam, " dB", "INPUT: Adjusts input level");
+    bindFilmstripKnob (*this, outputKnob.get(), proc.outputTrimParam, " dB", "OUTPUT: Adjusts output level");
+    bindFilmstripKnob (*this, spatialKnob.get(), proc.spatialParam, "", "SPATIAL: Enhances stereo width");
+    bindFilmstripKnob (*this, thrustKnob.get(), proc.thrustParam, "", "THRUST: Low End SSL Style Glue compression");
+
+    // The captions sit over the middle of their knobs: presses and hovers there belong to the knob.
+    for (auto* caption : { &mixLabel, &hpfLabel, &lpfLabel })
+        caption->setInterceptsMouseClicks (false, false);
+
+    // MIX, HPF and LPF show their values in the editor's own paint, also while dragged.
+    const std::tuple<CustomRotaryKnob*, juce::RangedAudioParameter*, bool*> vectorKnobs[] {
+        { &mixKnob, proc.mixParam, &mixDragging },
+        { &hpfKnob, proc.highpassFreqParam, &hpfDragging },
+        { &lpfKnob, proc.lowpassFreqParam, &lpfDragging },
+    };
+
+    for (auto [knob, parameter, dragging] : vectorKnobs)
+    {
+        knob->onValueChange = [this, knob = knob, parameter = parameter]
+        {
+            writeValue (parameter, knob->getValue());
+            repaint();
+        };
+        knob->onDragStart = [this, dragging = dragging] { *dragging = true; repaint(); };
+        knob->onDragEnd = [this, dragging = dragging] { *dragging = false; repaint(); };
+    }
+
+    // A click always ends with the clicked button on, also when it was on already.
+    const std::array<FilmstripButton*, 3> models { modelAButton.get(), modelBButton.get(), modelCButton.get() };
+    const char* const modelHelp[] { "MODEL A: Op Amp Saturation, tuned for the low end",
+                                    "MODEL B: Tube 3rd Harmonic Saturation tuned for the full spectrum",
+                                    "MODEL C: Marinair Transformer Saturation for an excited high end" };
+
+    for (int index = 0; index < (int) models.size(); ++index)
+    {
+        if (models[(size_t) index] == nullptr)
+            continue;
+
+        models[(size_t) index]->onClick = [this, index]
+        {
+            writeValue (audioProcessor.driveModelParam, index);
+            // The engine starts switching now rather than at the next block.
+            audioProcessor.driveEngine.setModelIndex (index);
+            setToggles ({ modelAButton.get(), modelBButton.get(), modelCButton.get() }, index);
+        };
+        bindHoverHelp (*this, models[(size_t) index], modelHelp[index]);
+    }
+
+    const std::array<FilmstripButton*, 3> toneModes { pultecButton.get(), presenceButton.get(), lofiWarmButton.get() };
+    const char* const toneModeHelp[] { "PULTEC: Vintage EQ character", "PRESENCE: Mid/high clarity",
+                                       "LOFI WARM: Vintage tape saturation" };
+
+    for (int index = 0; index < (int) toneModes.size(); ++index)
+    {
+        if (toneModes[(size_t) index] == nullptr)
+            continue;
+
+        toneModes[(size_t) index]->onClick = [this, index]
+        {
+            writeValue (audioProcessor.toneModeParam, index);
+            setToggles ({ pultecButton.get(), presenceButton.get(), lofiWarmButton.get() }, index);
+        };
+        bindHoverHelp (*this, toneModes[(size_t) index], toneModeHelp[index]);
+    }
+
+    if (prePostButton != nullptr)
+    {
+        prePostButton->onClick = [this]
+        {
+            audioProcessor.thrustPreDriveParam->setValueNotifyingHost (prePostButton->getToggleState() ? 1.0f : 0.0f);
+        };
+        bindHoverHelp (*this, prePostButton.get(), "PRE/POST: Thrust routing");
+    }
+
+    autoGainButton.onClick = [this]
+    {
+        audioProcessor.autoGainParam->setValueNotifyingHost (autoGainButton.getToggleState() ? 1.0f : 0.0f);
+    };
+}
+
+//==============================================================================
+// The command buttons: presets, A/B compare, hover help, bypass and the about box.
+
+void ZelvaronAudioProcessorEditor::bindCommandButtons()
+{
+    prevPresetButton.onClick = [this]
+    {
+        if (presetSelector != nullptr)
+            presetSelector->loadPreviousPreset();
+    };
+
+    nextPresetButton.onClick = [this]
+    {
+        if (presetSelector != nullptr)
+            presetSelector->loadNextPreset();
+    };
+
+    savePresetButton.onClick = [this] { savePreset(); };
+    deletePresetButton.onClick = [this] { deletePreset(); };
+    abButtonA.onClick = [this] { switchABSlot (true); };
+    abButtonB.onClick = [this] { switchABSlot (false); };
+    infoButton.onClick = [this] { toggleHoverHelp(); };
+    bypassButton.onClick = [this] { toggleBypass(); };
+    aboutButton.onClick = [this] { showAboutBox(); };
+}
+
+void ZelvaronAudioProcessorEditor::savePreset()
+{
+    // The modal loop below may outlive the editor (a host closing the window): when it
+    // does, this object and the button whose callback runs are gone, so touch nothing.
+    const auto result = showModernStyledDialog (this, createSavePresetDialogOptions ({}));
+
+    if (result.parentDeleted)
+        return;
+
+    if (result.confirmed && result.text.isNotEmpty() && presetSelector != nullptr)
+        presetSelector->savePresetToCategory (result.text, "User");
+}
+
+void ZelvaronAudioProcessorEditor::deletePreset()
+{
+    juce::String name = "this preset";
+
+    if (presetSelector != nullptr && presetSelector->presetManager != nullptr)
+    {
+        const auto& manager = *presetSelector->presetManager;
+        const auto current = manager.valueTreeState.state.getProperty (manager.currentPresetProperty).toString();
+
+        if (current.isNotEmpty())
+            name = current;
+    }
+
+    const auto result = showModernStyledDialog (this, createDeletePresetDialogOptions (name));
+
+    if (result.parentDeleted)
+        return;
+
+    if (result.confirmed && presetSelector != nullptr)
+        presetSelector->deleteCurrentPreset();
+}
+
+void ZelvaronAudioProcessorEditor::switchABSlot (bool toSlotA)
+{
+    auto& proc = audioProcessor;
+
+    if (proc.abStateAActive != toSlotA)
+    {
+        // Keep the settings being left, then bring back the other slot's when it has any.
+        auto& outgoing = toSlotA ? proc.abStateB : proc.abStateA;
+        auto& outgoingStored = toSlotA ? proc.abStateBStored : proc.abStateAStored;
+        const auto& incoming = toSlotA ? proc.abStateA : proc.abStateB;
+        const bool incomingStored = toSlotA ? proc.abStateAStored : proc.abStateBStored;
+
+        outgoing.reset();
+        proc.getStateInformation (outgoing);
+        outgoingStored = true;
+
+        if (incomingStored)
+            proc.setStateInformation (incoming.getData(), (int) incoming.getSize());
+
+        proc.abStateAActive = toSlotA;
+    }
+
+    updateABButtonColours();
+}
+
+void ZelvaronAudioProcessorEditor::toggleHoverHelp()
+{
+    tooltipsEnabled = infoButton.getToggleState();
+
+    // Written at once, not after the settings file's save delay.
+    if (auto* settings = appProperties.getFile())
+    {
+        settings->setValue (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
+        settings->saveIfNeeded();
+    }
+
+    if (! tooltipsEnabled)
+        statusLabel.setText ({}, juce::dontSendNotification);
+
+    for (auto* knob : filmstripKnobs())
+        if (knob != nullptr)
+            setValuePopupEnabled (*knob, tooltipsEnabled);
+}
+
+void ZelvaronAudioProcessorEditor::toggleBypass()
+{
+    const bool bypass = static_cast<juce::AudioProcessorParameter*> (audioProcessor.bypassParam)->getValue() < 0.5f;
+    audioProcessor.bypassParam->setValueNotifyingHost (bypass ? 1.0f : 0.0f);
+    bypassedView = bypass;
+    repaint();
+}
+
+void ZelvaronAudioProcessorEditor::showAboutBox()
+{
+    if (aboutDialog == nullptr)
+    {
+        aboutDialog = std::make_unique<AboutDialog>();
+        aboutDialog->onClose = [safeThis = juce::Component::SafePointer<ZelvaronAudioProcessorEditor> (this)]
+        {
+            if (safeThis != nullptr && safeThis->dimmingOverlay != nullptr)
+                safeThis->dimmingOverlay->setVisible (false);
+        };
+    }
+
+    auto* topLevel = getTopLevelComponent();
+
+    if (topLevel == nullptr)
+        return;
+
+    if (dimmingOverlay == nullptr)
+        dimmingOverlay = std::make_unique<DimmingOverlay>();
+
+    dimmingOverlay->showOver (*topLevel);
+    aboutDialog->showCentredIn (*topLevel);
+}
+
+void ZelvaronAudioProcessorEditor::releaseAboutBox()
+{
+    if (aboutDialog != nullptr)
+    {
+        aboutDialog->onClose = nullptr;
+        aboutDialog.reset();
+    }
+
+    dimmingOverlay.reset();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/ABButtonLookAndFeel.h"
+#include "editor/AboutDialog.h"
 #include "editor/CustomRotaryKnob.h"
+#include "editor/DimmingOverlay.h"
 #include "editor/EditorSettings.h"
 #include "editor/FilmstripButton.h"
 #include "editor/FilmstripSlider.h"
@@ -105,6 +107,11 @@ public:
     juce::TextButton bypassButton;
     bool bypassedView = false;
 
+    using AboutDialog = ::AboutDialog;
+    using DimmingOverlay = ::DimmingOverlay;
+    std::unique_ptr<AboutDialog> aboutDialog;        // made by the first click on the maker's mark
+    std::unique_ptr<DimmingOverlay> dimmingOverlay;
+
     /** Pulls every parameter into its control and feeds the meters and the glow. */
     void timerCallback() override;
 
@@ -115,6 +122,17 @@ private:
     void storeSizeRatio();
     void drawReadout (juce::Graphics& g, const juce::Slider& knob, juce::Label& caption, bool dragging,
                       const juce::String& text, juce::Rectangle<int> designArea, float scale);
+
+    // What the controls and command buttons do when used.
+    void bindParameterControls();
+    void bindCommandButtons();
+    void savePreset();
+    void deletePreset();
+    void switchABSlot (bool toSlotA);
+    void toggleHoverHelp();
+    void toggleBypass();
+    void showAboutBox();
+    void releaseAboutBox();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelvaronAudioProcessorEditor)
 };
