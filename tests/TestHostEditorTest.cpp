@@ -20,9 +20,15 @@ struct Run
     juce::uint32 exitCode = 0;
 };
 
-Run runTestHost (const juce::StringArray& arguments)
+// Runs the test host; with a home folder given, the host sees it as its HOME.
+Run runTestHost (const juce::StringArray& arguments, const juce::File& home = {})
 {
-    juce::StringArray command { testHost.getFullPathName() };
+    juce::StringArray command;
+
+    if (home != juce::File())
+        command.addArray ({ "env", "HOME=" + home.getFullPathName() });
+
+    command.add (testHost.getFullPathName());
     command.addArray (arguments);
 
     juce::ChildProcess process;
@@ -218,4 +224,53 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
 
     EXPECT_EQ (parameterValueIn (output, "bypass"), 0.0f) << output;
     EXPECT_TRUE (loadPng (picture).isValid());
+}
+
+TEST_F (TestHostEditorTest, OpensAtTheFirstStartSizeStoresItAndReopensAtAStoredFullSize)
+{
+    // A home of its own: no settings file yet.
+    const auto home = folder.getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+    const auto settings = home.getChildFile (".Zelvaron").getChildFile ("Zelvaron.settings");
+
+    const auto open = [&] (const juce::String& name)
+    {
+        return runTestHost ({ "editor", bundle.getFullPathName(), folder.getChildFile (name).getFullPathName(),
+                              "--wait", "300" },
+                            home);
+    };
+
+    const auto first = open ("first.png");
+    ASSERT_EQ (first.exitCode, 0u) << first.output;
+    const auto window = fieldsOf (first.output, "window");
+    ASSERT_EQ (window.size(), 5) << first.output;
+    const auto width = window[3].getIntValue(), height = window[4].getIntValue();
+
+    // The editor asks for 954 x 458 (a quarter of the design, truncated); the VST3
+    // wrapper passes that through the fixed aspect ratio, which keeps the height.
+    EXPECT_EQ (height, 458);
+    EXPECT_NEAR (width, 954, 1);
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Zelvaron";
+    options.filenameSuffix = "settings";
+    {
+        juce::PropertiesFile stored (settings, options);
+        ASSERT_TRUE (settings.existsAsFile());
+        EXPECT_EQ (stored.getDoubleValue ("sizeRatio"), static_cast<double> (static_cast<float> (width) / 3818.0f));
+        stored.setValue ("sizeRatio", 1.0);
+        ASSERT_TRUE (stored.save());
+    }
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    if (screen.getWidth() < EditorLayout::designWidth || screen.getHeight() < EditorLayout::designHeight)
+        GTEST_SKIP() << "the display (" << screen.toString() << ") cannot show the editor at its full design size; "
+                        "tools/test.sh runs the suite on a 3840 x 2160 display";
+
+    const auto full = open ("full.png");
+    ASSERT_EQ (full.exitCode, 0u) << full.output;
+    const auto picture = fieldsOf (full.output, "picture");
+    ASSERT_EQ (picture.size(), 2) << full.output;
+    EXPECT_EQ (picture[0].getIntValue(), EditorLayout::designWidth);
+    EXPECT_EQ (picture[1].getIntValue(), EditorLayout::designHeight);
 }

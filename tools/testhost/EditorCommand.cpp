@@ -7,8 +7,9 @@
 
 namespace
 {
-// Where the window opens: clear of the screen's corner, the same every time.
-const juce::Point<int> windowPosition { 40, 40 };
+// Where the window opens, the same every time: the screen's corner, so that the
+// editor at its full design size fits a 3840 x 2160 display.
+const juce::Point<int> windowPosition { 0, 0 };
 constexpr int defaultWaitMs = 500;
 
 struct EditorOptions
