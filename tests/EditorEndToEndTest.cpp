@@ -3,6 +3,7 @@
 // model button, "BYPASS" and the preset ">" button, with a picture of the window
 // after each step and the parameters and preset name read back through the host.
 
+#include "tests/TestHostOutput.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,34 +38,6 @@ juce::uint32 run (const juce::StringArray& command, juce::String* output = nullp
 
     process.waitForProcessToFinish (30000);
     return process.getExitCode();
-}
-
-/** The words after "<key>: " on the first line that starts so. */
-juce::StringArray fieldsOf (const juce::String& output, const juce::String& key)
-{
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith (key + ": "))
-            return juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (": ", false, false), " ", "");
-
-    return {};
-}
-
-/** A parameter's 0..1 value from the host's "parameter: <id> <value> <text>" lines, or -1. */
-float parameterIn (const juce::String& output, const juce::String& identifier)
-{
-    const auto id = PluginHost::vst3ParameterIdFor (identifier);
-
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith ("parameter: " + id + " "))
-            return line.fromFirstOccurrenceOf (id + " ", false, false).getFloatValue();
-
-    return -1.0f;
-}
-
-juce::Image loadPng (const juce::File& file)
-{
-    juce::FileInputStream stream (file);
-    return stream.openedOk() ? juce::PNGImageFormat().decodeImage (stream) : juce::Image();
 }
 
 /** A preset file as the plug-in writes one: its state as XML in the framework's binary wrapping,
@@ -175,9 +148,9 @@ TEST_F (EditorEndToEndTest, ModelBypassAndNextPresetClickedOnTheDisplayReachTheH
     host.waitForProcessToFinish (60000);
     ASSERT_EQ (host.getExitCode(), 0u) << output;
 
-    EXPECT_FLOAT_EQ (parameterIn (output, "driveModel"), 0.5f) << output;
-    EXPECT_FLOAT_EQ (parameterIn (output, "bypass"), 1.0f) << output;
-    EXPECT_NEAR (parameterIn (output, "drive"), 7.0f / 20.0f, 1.0e-4f) << "the next preset was loaded\n" << output;
+    EXPECT_FLOAT_EQ (parameterValueIn (output, "driveModel"), 0.5f) << output;
+    EXPECT_FLOAT_EQ (parameterValueIn (output, "bypass"), 1.0f) << output;
+    EXPECT_NEAR (parameterValueIn (output, "drive"), 7.0f / 20.0f, 1.0e-4f) << "the next preset was loaded\n" << output;
     EXPECT_TRUE (output.contains ("preset: Aardvark")) << output;
 
     const auto modelB = loadPng (pictures.getChildFile ("2-model-b.png"));

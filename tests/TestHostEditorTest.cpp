@@ -3,6 +3,7 @@
 
 #include "editor/EditorLayout.h"
 #include "tools/testhost/PluginEditorWindow.h"
+#include "tests/TestHostOutput.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -44,35 +45,6 @@ Run runTestHost (const juce::StringArray& arguments, const juce::File& home = {}
     process.waitForProcessToFinish (60000);
     run.exitCode = process.getExitCode();
     return run;
-}
-
-// The words after "<key>: " on the first line that starts so.
-juce::StringArray fieldsOf (const juce::String& output, const juce::String& key)
-{
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith (key + ": "))
-            return juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (": ", false, false), " ", "");
-
-    return {};
-}
-
-// A parameter's 0..1 value from the command's "parameter: <id> <value> <text>" lines.
-float parameterValueIn (const juce::String& output, const juce::String& identifier)
-{
-    const auto id = PluginHost::vst3ParameterIdFor (identifier);
-
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith ("parameter: " + id + " "))
-            return line.fromFirstOccurrenceOf (id + " ", false, false).getFloatValue();
-
-    return -1.0f;
-}
-
-juce::Image loadPng (const juce::File& file)
-{
-    juce::FileInputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() ? png.decodeImage (stream) : juce::Image();
 }
 
 int countDistinctColours (const juce::Image& image)

@@ -1,0 +1,35 @@
+#pragma once
+
+// Reading what the test host's editor command prints and saves.
+
+#include "tools/testhost/PluginHost.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The words after "<key>: " on the first line that starts so. */
+inline juce::StringArray fieldsOf (const juce::String& output, const juce::String& key)
+{
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith (key + ": "))
+            return juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (": ", false, false), " ", "");
+
+    return {};
+}
+
+/** A parameter's 0..1 value from the host's "parameter: <id> <value> <text>" lines, or -1. */
+inline float parameterValueIn (const juce::String& output, const juce::String& identifier)
+{
+    const auto id = PluginHost::vst3ParameterIdFor (identifier);
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("parameter: " + id + " "))
+            return line.fromFirstOccurrenceOf (id + " ", false, false).getFloatValue();
+
+    return -1.0f;
+}
+
+inline juce::Image loadPng (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    return stream.openedOk() ? juce::PNGImageFormat().decodeImage (stream) : juce::Image();
+}
