@@ -171,6 +171,13 @@ namespace
         if (info != nullptr)
         {
             png_set_read_fn (png, &reader, readFromMemory);
+
+            // The data is compiled into the plug-in, so its checksums add time and
+            // no safety: skipping the zlib one alone saves a pass over every pixel.
+           #ifdef PNG_IGNORE_ADLER32
+            png_set_option (png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+           #endif
+            png_set_crc_action (png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
             png_uint_32 width = 0, height = 0;
 
             if (readHeader (png, info, width, height, directPath) && directPath)
