@@ -1,5 +1,7 @@
 #include "presets/FavoritesManager.h"
 
+#include "presets/PresetFileWriting.h"
+
 FavoritesManager::FavoritesManager (const juce::File& directory)
     : presetDirectory (directory),
       favoritesFile (directory.getChildFile ("Favorites.txt"))
@@ -32,45 +34,58 @@ bool FavoritesManager::isFavorite (const juce::File& presetFile) const
     return favorites.contains (entryFor (presetFile));
 }
 
-void FavoritesManager::addFavorite (const juce::File& presetFile)
+bool FavoritesManager::addFavorite (const juce::File& presetFile)
 {
     const auto entry = entryFor (presetFile);
 
     if (favorites.contains (entry))
-        return;
+        return true;
 
+    const auto before = favorites;
     favorites.add (entry);
-    saveFavorites();
+    return saveOrRestore (before);
 }
 
-void FavoritesManager::removeFavorite (const juce::File& presetFile)
+bool FavoritesManager::removeFavorite (const juce::File& presetFile)
 {
     const auto entry = entryFor (presetFile);
+    const auto before = favorites;
 
     for (auto i = favorites.size(); --i >= 0;)
         if (favorites[i] == entry)
             favorites.remove (i);
 
-    saveFavorites();
+    return saveOrRestore (before);
 }
 
-void FavoritesManager::toggleFavorite (const juce::File& presetFile)
+bool FavoritesManager::toggleFavorite (const juce::File& presetFile)
 {
-    if (isFavorite (presetFile))
-        removeFavorite (presetFile);
-    else
-        addFavorite (presetFile);
+    return isFavorite (presetFile) ? removeFavorite (presetFile)
+                                   : addFavorite (presetFile);
 }
 
-void FavoritesManager::saveFavorites()
+bool FavoritesManager::saveFavorites()
 {
     juce::String text;
 
     for (const auto& entry : favorites)
         text << entry << "\r\n";
 
-    // A failed write is not reported; the list in memory keeps the change.
-    favoritesFile.replaceWithText (text, false, false, "\r\n");
+    juce::MemoryOutputStream bytes;
+    bytes.writeText (text, false, false, "\r\n");
+
+    // Written whole or not at all: a write cut short keeps the favourites file as it was.
+    return PresetFileWriting::replaceFileContent (favoritesFile, bytes.getMemoryBlock());
+}
+
+bool FavoritesManager::saveOrRestore (const juce::StringArray& previous)
+{
+    if (saveFavorites())
+        return true;
+
+    // A heart must never show a favourite that the next start would not find.
+    favorites = previous;
+    return false;
 }
 
 juce::Array<juce::File> FavoritesManager::getFavoriteFiles() const

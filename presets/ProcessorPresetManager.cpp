@@ -1,9 +1,9 @@
 #include "presets/ProcessorPresetManager.h"
 
+#include "presets/PresetFileWriting.h"
+
 namespace
 {
-constexpr int writeBufferSize = 16384;
-
 // A property's value, or its absence, so that a failed save can put it back exactly.
 struct PropertySnapshot
 {
@@ -26,38 +26,6 @@ struct PropertySnapshot
     bool existed;
     juce::var value;
 };
-
-// Writes the data beside the target and renames it over the target only once it is
-// complete, so a failed write never costs the preset that was there before. The hidden
-// ".tmp" name keeps a file left behind by a crash out of the preset list.
-bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
-{
-    const auto temporaryName = ".zelvaron-save-" + juce::String::toHexString (juce::Random().nextInt());
-    const juce::TemporaryFile temporary (target,
-                                         target.getParentDirectory().getNonexistentChildFile (temporaryName, ".tmp", false));
-
-    {
-        juce::FileOutputStream stream (temporary.getFile(), writeBufferSize);
-
-        if (! stream.openedOk())
-            return false;
-
-        if (! data.isEmpty() && ! stream.write (data.getData(), data.getSize()))
-            return false;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return false;
-    }
-
-    // A short write (disk full, size limit) leaves the stream's status clean, so the
-    // length on disk is checked as well.
-    if (temporary.getFile().getSize() != static_cast<juce::int64> (data.getSize()))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processorToUse,
@@ -96,7 +64,7 @@ void ProcessorPresetManager::savePreset (const juce::File& file)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
-    if (! replaceFileContent (file, state))
+    if (! PresetFileWriting::replaceFileContent (file, state))
     {
         // Nothing was saved, so the browser must not show the new name as the current preset.
         previousName.restore (tree);
@@ -104,7 +72,7 @@ void ProcessorPresetManager::savePreset (const juce::File& file)
     }
 }
 
-void ProcessorPresetManager::loadPreset (const juce::File& file)
+bool ProcessorPresetManager::loadPreset (const juce::File& file)
 {
     juce::MemoryBlock state;
 
@@ -112,7 +80,7 @@ void ProcessorPresetManager::loadPreset (const juce::File& file)
         juce::FileInputStream stream (file);
 
         if (! stream.openedOk())
-            return;
+            return false;
 
         stream.readIntoMemoryBlock (state);
     }
@@ -120,13 +88,14 @@ void ProcessorPresetManager::loadPreset (const juce::File& file)
     // The processor would ignore such a file anyway; refusing it here also keeps the
     // current name and flag, so an unreadable preset is not shown as loaded.
     if (! isAcceptedState (state))
-        return;
+        return false;
 
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     // The file's present name wins over the one stored inside it, so a renamed file loads under its new name.
     valueTreeState.state.setProperty (currentPresetProperty, file.getFileNameWithoutExtension(), nullptr);
     valueTreeState.state.setProperty (presetModifiedProperty, false, nullptr);
+    return true;
 }
 
 void ProcessorPresetManager::ensureDefaultPresetExists()

@@ -27,8 +27,9 @@ public:
         replacing any file of that name. */
     void savePreset (const juce::File& file);
 
-    /** Reads the file into the processor and makes it the current preset, named after the file. */
-    void loadPreset (const juce::File& file);
+    /** Reads the file into the processor and makes it the current preset, named after the file.
+        False when the file cannot be read or holds no state of this plug-in; nothing changes then. */
+    bool loadPreset (const juce::File& file);
 
     /** Writes the "Default" preset from the current state when its file is missing. */
     void ensureDefaultPresetExists();

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <unistd.h>
+
 namespace
 {
 class FavoritesTest : public ::testing::Test
@@ -137,11 +141,11 @@ TEST_F (FavoritesTest, TogglingTheLastFavouriteOffLeavesAnEmptyFile)
     const auto preset = makePreset ("A.zqpreset");
 
     FavoritesManager favourites (folder);
-    favourites.toggleFavorite (preset);
+    EXPECT_TRUE (favourites.toggleFavorite (preset)) << "written";
     EXPECT_TRUE (favourites.isFavorite (preset));
     EXPECT_EQ (favouritesBytes(), "A.zqpreset\r\n");
 
-    favourites.toggleFavorite (preset);
+    EXPECT_TRUE (favourites.toggleFavorite (preset)) << "written";
     EXPECT_FALSE (favourites.isFavorite (preset));
     EXPECT_TRUE (favouritesFile().existsAsFile());
     EXPECT_EQ (favouritesFile().getSize(), 0);
@@ -181,4 +185,54 @@ TEST_F (FavoritesTest, EntriesAreCaseSensitive)
 
     favourites.addFavorite (otherCaseName);
     EXPECT_EQ (favourites.getEntries().size(), 2);
+}
+
+TEST_F (FavoritesTest, AChangeThatCannotBeWrittenIsNotKept)
+{
+    std::optional<ScopedFileSizeLimit> sizeLimit;
+
+    struct Case
+    {
+        const char* name;
+        bool stopsRoot;
+        std::function<void (bool)> makeWritesFail;
+    };
+
+    const Case cases[] = {
+        { "read-only folder", false, [this] (bool fail) { EXPECT_TRUE (folder.setReadOnly (fail, false)); } },
+        // Shorter than either new file, so both the add and the remove are cut short.
+        { "write cut short", true, [&sizeLimit] (bool fail) { if (fail) sizeLimit.emplace (4); else sizeLimit.reset(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (! c.stopsRoot && geteuid() == 0)
+            continue; // the unprivileged run of this test covers it
+
+        SetUp();
+        const auto a = makePreset ("A.zqpreset");
+        const auto b = makePreset ("B.zqpreset");
+        const auto extra = makePreset ("C.zqpreset");
+        writeFavourites ("A.zqpreset\r\nB.zqpreset\r\n");
+        FavoritesManager favourites (folder);
+        const auto entries = favourites.getEntries();
+        const auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+
+        c.makeWritesFail (true);
+        EXPECT_FALSE (favourites.toggleFavorite (extra)) << c.name << ": adding";
+        EXPECT_FALSE (favourites.toggleFavorite (b)) << c.name << ": removing";
+        c.makeWritesFail (false);
+
+        EXPECT_EQ (favourites.getEntries(), entries) << c.name;
+        EXPECT_FALSE (favourites.isFavorite (extra)) << c.name;
+        EXPECT_TRUE (favourites.isFavorite (b)) << c.name;
+        EXPECT_EQ (favouritesBytes(), "A.zqpreset\r\nB.zqpreset\r\n") << c.name;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), children.size())
+            << c.name << ": nothing left behind";
+
+        // The failed add never reaches the file later either.
+        EXPECT_TRUE (favourites.toggleFavorite (a)) << c.name;
+        EXPECT_EQ (favouritesBytes(), "B.zqpreset\r\n") << c.name;
+        folder.deleteRecursively();
+    }
 }
