@@ -180,18 +180,15 @@ ModernPresetSelectorWrapper::~ModernPresetSelectorWrapper()
 //==============================================================================
 void ModernPresetSelectorWrapper::loadPreviousPreset()
 {
-    std::vector<juce::File> presetList;
-    collectPresetFiles (presetManager->presetDirectory, presetManager->presetExtension, presetList);
-
-    if (presetList.empty())
-        return;
-
-    const auto index = currentPresetIndex();
-    loadPresetFile (index > 0 ? presetList[static_cast<size_t> (index - 1)] : presetList.back());
-    refresh();
+    stepThroughPresets (-1);
 }
 
 void ModernPresetSelectorWrapper::loadNextPreset()
+{
+    stepThroughPresets (1);
+}
+
+void ModernPresetSelectorWrapper::stepThroughPresets (int direction)
 {
     std::vector<juce::File> presetList;
     collectPresetFiles (presetManager->presetDirectory, presetManager->presetExtension, presetList);
@@ -201,7 +198,19 @@ void ModernPresetSelectorWrapper::loadNextPreset()
 
     const auto size = static_cast<int> (presetList.size());
     const auto index = currentPresetIndex();
-    loadPresetFile (presetList[static_cast<size_t> ((index + 1) % size)]);
+
+    // Without a current preset in the list, next starts at the first and previous at the last.
+    auto candidate = index >= 0 ? index : (direction > 0 ? -1 : size);
+
+    // A file that cannot be loaded is passed over, or every press would try it again.
+    for (int tried = 0; tried < size; ++tried)
+    {
+        candidate = (candidate + direction + size) % size;
+
+        if (loadPresetFile (presetList[static_cast<size_t> (candidate)]))
+            break;
+    }
+
     refresh();
 }
 
@@ -226,8 +235,8 @@ void ModernPresetSelectorWrapper::savePresetToCategory (const juce::String& name
     if (file.getParentDirectory() != folder)
         return;
 
-    if (runPresetOperation ([this, &file] { presetManager->savePreset (file); }))
-        lastPresetFile = file;
+    if (savePresetFile (file))
+        rememberPresetFile (file);
 
     refresh();
 }
@@ -241,8 +250,11 @@ void ModernPresetSelectorWrapper::deleteCurrentPreset()
     if (name.isEmpty())
         return;
 
-    const auto file = lastPresetFile.existsAsFile() && lastPresetFile.getFileNameWithoutExtension() == name
-                          ? lastPresetFile
+    // The file loaded or saved here under this name, or nothing when it has gone since:
+    // a namesake in another category is never taken in its place.
+    const auto remembered = rememberedPresetFile (name);
+    const auto file = remembered != juce::File()
+                          ? remembered
                           : findPresetFile (presetManager->presetDirectory, name, presetManager->presetExtension);
 
     if (! file.existsAsFile())
@@ -252,7 +264,7 @@ void ModernPresetSelectorWrapper::deleteCurrentPreset()
     if (! file.deleteFile())
         return;
 
-    lastPresetFile = juce::File();
+    forgetPresetFile();
     tree.setProperty (presetManager->currentPresetProperty, juce::String(), nullptr);
     tree.setProperty (presetManager->presetModifiedProperty, false, nullptr);
     refresh();
@@ -492,41 +504,75 @@ juce::String ModernPresetSelectorWrapper::currentText() const
     return text;
 }
 
-void ModernPresetSelectorWrapper::loadPresetFile (const juce::File& file)
+bool ModernPresetSelectorWrapper::loadPresetFile (const juce::File& file)
 {
-    if (runPresetOperation ([this, &file] { presetManager->loadPreset (file); }))
-        lastPresetFile = file;
+    const auto loaded = runPresetOperation ([this, &file] { return presetManager->loadPreset (file); });
+
+    if (loaded)
+        rememberPresetFile (file);
+
+    return loaded;
 }
 
-bool ModernPresetSelectorWrapper::runPresetOperation (const std::function<void()>& operation)
+bool ModernPresetSelectorWrapper::savePresetFile (const juce::File& file)
 {
-    auto& tree = stateTree();
-    const auto& flag = presetManager->presetModifiedProperty;
-    const auto hadFlag = tree.hasProperty (flag);
-    const auto previousFlag = tree[flag];
+    return runPresetOperation ([this, &file]
+    {
+        auto& tree = stateTree();
+        const auto& flag = presetManager->presetModifiedProperty;
+        const auto hadFlag = tree.hasProperty (flag);
+        const auto previousFlag = tree[flag];
 
+        // The preset manager clears the flag only when the file was written and puts it
+        // back otherwise, so a flag set beforehand tells the two apart.
+        tree.setProperty (flag, true, nullptr);
+        presetManager->savePreset (file);
+
+        if (! static_cast<bool> (tree[flag]))
+            return true;
+
+        if (hadFlag)
+            tree.setProperty (flag, previousFlag, nullptr);
+        else
+            tree.removeProperty (flag, nullptr);
+
+        return false;
+    });
+}
+
+bool ModernPresetSelectorWrapper::runPresetOperation (const std::function<bool()>& operation)
+{
     const juce::ScopedValueSetter<bool> ignoring (ignoringStateChanges, true);
-
-    // The preset manager clears the flag only when the load or save took effect and
-    // leaves it as it was otherwise, so a set flag beforehand tells the two apart.
-    tree.setProperty (flag, true, nullptr);
-
-    operation();
+    const auto tookEffect = operation();
 
     // The framework echoes the parameter values it has just set into the state tree,
     // sometimes with a last-digit difference; flushing that echo now, while changes are
     // ignored, keeps it from marking a freshly loaded preset modified.
     presetManager->valueTreeState.copyState();
 
-    if (! static_cast<bool> (tree[flag]))
-        return true;
+    return tookEffect;
+}
 
-    if (hadFlag)
-        tree.setProperty (flag, previousFlag, nullptr);
-    else
-        tree.removeProperty (flag, nullptr);
+void ModernPresetSelectorWrapper::rememberPresetFile (const juce::File& file)
+{
+    rememberedFile = file;
+    rememberedState = stateTree();
+}
 
-    return false;
+void ModernPresetSelectorWrapper::forgetPresetFile()
+{
+    rememberedFile = juce::File();
+    rememberedState = juce::ValueTree();
+}
+
+juce::File ModernPresetSelectorWrapper::rememberedPresetFile (const juce::String& name) const
+{
+    // A state restored since (by the host or an A/B switch, or a load elsewhere) replaces
+    // the state tree, and whatever file that state came from is unknown here.
+    if (rememberedState != stateTree() || rememberedFile.getFileNameWithoutExtension() != name)
+        return {};
+
+    return rememberedFile;
 }
 
 //==============================================================================
@@ -535,9 +581,14 @@ void ModernPresetSelectorWrapper::PresetModifiedListener::valueTreePropertyChang
 {
     auto& manager = *owner.presetManager;
 
-    if (owner.ignoringStateChanges
-        || property == manager.currentPresetProperty
-        || property == manager.presetModifiedProperty)
+    if (owner.ignoringStateChanges)
+        return;
+
+    // A name set from elsewhere belongs to no file this browser knows.
+    if (property == manager.currentPresetProperty)
+        owner.forgetPresetFile();
+
+    if (property == manager.currentPresetProperty || property == manager.presetModifiedProperty)
         return;
 
     auto& tree = owner.stateTree();

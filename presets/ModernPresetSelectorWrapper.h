@@ -28,6 +28,8 @@ public:
     ModernPresetSelectorWrapper (void* presetManager, std::function<void()> onPresetLoaded);
     ~ModernPresetSelectorWrapper() override;
 
+    /** Load the preset before or after the current one in the preset list, wrapping round and
+        passing over files that cannot be loaded; when none can, nothing changes. */
     void loadPreviousPreset();
     void loadNextPreset();
 
@@ -37,8 +39,9 @@ public:
         separator) saves nothing and leaves the current name and flag as they were. */
     void savePresetToCategory (const juce::String& name, const juce::String& category);
 
-    /** Deletes the current preset's file: the one last loaded or saved here when it still
-        carries the current name, else the first file of that name in the folder tree.
+    /** Deletes the current preset's file. When the current name is that of the file last
+        loaded or saved here, that file goes, or nothing when it has gone; otherwise (a name
+        restored by the host, for one) the first file of that name in the folder tree.
         A file that cannot be deleted stays the current preset. */
     void deleteCurrentPreset();
 
@@ -86,19 +89,30 @@ private:
     juce::String currentText() const;
     juce::ValueTree& stateTree() const;
 
-    /** Loads through the preset manager and remembers the file when the load took effect. */
-    void loadPresetFile (const juce::File& file);
+    void stepThroughPresets (int direction);
+
+    /** Load or save through the preset manager, remembering the file when it took effect. */
+    bool loadPresetFile (const juce::File& file);
+    bool savePresetFile (const juce::File& file);
 
     /** Runs a load or save of the preset manager so that the framework's echo of the
-        parameter values into the state tree does not mark the preset modified;
-        true when the operation took effect (it then clears the modified flag). */
-    bool runPresetOperation (const std::function<void()>& operation);
+        parameter values into the state tree does not mark the preset modified; returns
+        the operation's answer, true when it took effect. */
+    bool runPresetOperation (const std::function<bool()>& operation);
+
+    void rememberPresetFile (const juce::File& file);
+    void forgetPresetFile();
+
+    /** The file last loaded or saved here, when the current state and `name` are still its own. */
+    juce::File rememberedPresetFile (const juce::String& name) const;
 
     juce::String lastShownText;
     PresetModifiedListener presetModifiedListener { *this };
 
-    // The file last loaded or saved here, so that delete removes that one and not a namesake.
-    juce::File lastPresetFile;
+    // So that delete removes the file the user loaded or saved, never a namesake: the file,
+    // and the state tree it was loaded into or saved from.
+    juce::File rememberedFile;
+    juce::ValueTree rememberedState;
     bool ignoringStateChanges = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernPresetSelectorWrapper)

@@ -36,6 +36,18 @@ std::map<juce::String, juce::int64> everythingUnderHome()
     return entries;
 }
 
+// The bytes of every file under the folder, by path.
+std::map<juce::String, juce::MemoryBlock> contentsUnder (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> contents;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::no))
+        entry.getFile().loadFileAsData (contents[entry.getFile().getFullPathName()]);
+
+    return contents;
+}
+
 // Counts the writes of the modified flag.
 struct FlagWriteCounter : juce::ValueTree::Listener
 {
@@ -170,6 +182,13 @@ protected:
     }
 
     juce::String nameNow() { return tree()[currentPreset].toString(); }
+    std::vector<float> parameterValues() const
+    {
+        std::vector<float> values;
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
     bool flagNow() { return tree()[presetModified]; }
     juce::String barText() const { return browser->selector.displayText; }
 
@@ -393,6 +412,79 @@ TEST_F (PresetBrowserTest, PreviousAndNextInAnEmptyFolderChangeNothing)
     EXPECT_TRUE (browser->selector.categories.empty());
 }
 
+TEST_F (PresetBrowserTest, PreviousAndNextPassOverPresetsThatCannotBeLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        Names valid;
+        Names empty;
+        Names garbage; // random bytes
+        const char* current;
+        bool next;
+        const char* expected; // nullptr: nothing may change
+    };
+
+    // In list order: a, b, b2, c.
+    const Case cases[] = {
+        { "next from a", { "a", "c" }, { "b" }, { "b2" }, "a", true, "c" },
+        { "previous from c", { "a", "c" }, { "b" }, { "b2" }, "c", false, "a" },
+        { "next from c, round to a", { "a", "c" }, { "b" }, { "b2" }, "c", true, "a" },
+        { "next round past the end", { "a" }, { "b" }, { "b2" }, "a", true, "a" },
+        { "previous round past the start", { "c" }, { "b" }, { "b2" }, "c", false, "c" },
+        { "next with an unknown name", { "c" }, { "b" }, { "a" }, "zzz", true, "c" },
+        { "previous with an unknown name", { "a" }, { "c" }, { "b" }, "zzz", false, "a" },
+        { "next in a folder of bad files", {}, { "b", "Deep/d" }, { "b2" }, "Kept", true, nullptr },
+        { "previous in a folder of bad files", {}, { "b" }, { "b2", "Deep/d" }, "b", false, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SetUp();
+        writePresets (c.valid);
+        for (const auto& name : c.empty)
+            ASSERT_TRUE (preset (name).create().wasOk());
+        for (const auto& name : c.garbage)
+        {
+            juce::MemoryOutputStream noise;
+            juce::Random random (42);
+            for (int i = 0; i < 3000; ++i)
+                noise.writeByte (static_cast<char> (random.nextInt (256)));
+            ASSERT_TRUE (preset (name).getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (preset (name).replaceWithData (noise.getData(), noise.getDataSize()));
+        }
+
+        makeBrowser();
+        markCurrent (c.current, true);
+        setReal (processor.driveParam, 13.0f);
+        processor.valueTreeState.copyState();
+        const auto before = parameterValues();
+
+        if (c.next)
+            browser->loadNextPreset();
+        else
+            browser->loadPreviousPreset();
+
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ (parameterValues(), before) << c.name;
+            EXPECT_EQ (nameNow(), c.current) << c.name;
+            EXPECT_TRUE (flagNow()) << c.name;
+            EXPECT_EQ (barText(), juce::String (c.current) + "*") << c.name;
+            continue;
+        }
+
+        EXPECT_EQ (nameNow(), c.expected) << c.name;
+        EXPECT_FALSE (flagNow()) << c.name;
+        EXPECT_EQ (barText(), c.expected) << c.name;
+
+        // Exactly the landing preset's values: nothing of the refused files reached the parameters.
+        const auto landed = parameterValues();
+        ASSERT_TRUE (presets().loadPreset (preset (c.expected)));
+        EXPECT_EQ (parameterValues(), landed) << c.name;
+    }
+}
+
 TEST_F (PresetBrowserTest, SavingIntoACategory)
 {
     writePresets ({ "a", "Bass/Warm" });
@@ -539,30 +631,79 @@ TEST_F (PresetBrowserTest, DeleteRemovesTheLoadedPresetNotANamesake)
         EXPECT_EQ (barText(), "Init") << c.name;
     }
 
-    // Without a file loaded here, or once that file is gone, the first file of the name
-    // that the walk meets goes.
-    for (const bool loadedFileGone : { false, true })
+    // Without a file loaded or saved here, the first file of the name that the walk meets goes.
+    SetUp();
+    writePresets ({ "Bass/Warm", "Drums/Warm", "Drums/Zed" });
+    makeBrowser();
+    markCurrent ("Warm", false);
+
+    const auto expected = browser->findPresetFile (folder, "Warm", ".zqpreset");
+    ASSERT_TRUE (expected.existsAsFile());
+    browser->deleteCurrentPreset();
+    EXPECT_FALSE (expected.exists());
+    EXPECT_EQ (nameNow(), "");
+    EXPECT_EQ (presetList().size(), 2u);
+}
+
+TEST_F (PresetBrowserTest, DeleteTakesTheRememberedFileOrNothing)
+{
+    enum class Goes { remembered, walksFirst, nothing };
+
+    struct Case
+    {
+        const char* name;
+        // Runs after the browser loaded `first` (its state is `firstState`) and then `other`.
+        std::function<void (const juce::File& first, const juce::MemoryBlock& firstState, const juce::File& other)> then;
+        Goes goes;
+    };
+
+    const Case cases[] = {
+        { "the remembered file is there", [] (auto&, auto&, auto&) {}, Goes::remembered },
+        { "the remembered file is gone", [] (auto&, auto&, auto& other) { ASSERT_TRUE (other.deleteFile()); }, Goes::nothing },
+        // Each of these forgets the remembered file, so the walk's first namesake goes.
+        { "an A/B switch to a state of the same name", [this] (auto&, auto& firstState, auto&)
+          {
+              processor.setStateInformation (firstState.getData(), static_cast<int> (firstState.getSize()));
+          }, Goes::walksFirst },
+        { "a load elsewhere", [this] (auto& first, auto&, auto&) { ASSERT_TRUE (presets().loadPreset (first)); }, Goes::walksFirst },
+        { "the name set elsewhere and back", [this] (auto&, auto&, auto&)
+          {
+              markCurrent ("Zed", false);
+              markCurrent ("Warm", false);
+          }, Goes::walksFirst },
+    };
+
+    for (const auto& c : cases)
     {
         SetUp();
         writePresets ({ "Bass/Warm", "Drums/Warm", "Drums/Zed" });
         makeBrowser();
 
-        if (loadedFileGone)
-        {
-            browser->loadPresetById (1);
-            ASSERT_TRUE (preset ("Drums/Warm").deleteFile());
-        }
-        else
-        {
-            markCurrent ("Warm", false);
-        }
+        // The walk's first namesake, and the other one, which the browser loads last.
+        const auto first = browser->findPresetFile (folder, "Warm", ".zqpreset");
+        const auto other = first == preset ("Bass/Warm") ? preset ("Drums/Warm") : preset ("Bass/Warm");
+        const auto idOf = [this] (const juce::File& file) { return file == preset ("Bass/Warm") ? 0 : 1; };
+        browser->loadPresetById (idOf (first));
+        const auto firstState = stateOf (processor);
+        browser->loadPresetById (idOf (other));
+        ASSERT_EQ (loadedPreset(), relativeName (other)) << c.name;
 
-        const auto expected = browser->findPresetFile (folder, "Warm", ".zqpreset");
-        ASSERT_TRUE (expected.existsAsFile());
+        c.then (first, firstState, other);
+        tree().setProperty (presetModified, true, nullptr);
+        browser->refresh();
+        auto expectedFiles = contentsUnder (folder);
+
         browser->deleteCurrentPreset();
-        EXPECT_FALSE (expected.exists());
-        EXPECT_EQ (nameNow(), "");
-        EXPECT_EQ (presetList().size(), loadedFileGone ? 1u : 2u);
+
+        const auto* gone = c.goes == Goes::remembered ? &other : c.goes == Goes::walksFirst ? &first : nullptr;
+
+        if (gone != nullptr)
+            expectedFiles.erase (gone->getFullPathName());
+
+        EXPECT_EQ (contentsUnder (folder), expectedFiles) << c.name;
+        EXPECT_EQ (nameNow(), gone != nullptr ? "" : "Warm") << c.name;
+        EXPECT_EQ (flagNow(), gone == nullptr) << c.name;
+        EXPECT_EQ (barText(), gone != nullptr ? "Init" : "Warm*") << c.name;
     }
 }
 
