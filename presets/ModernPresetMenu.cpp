@@ -93,12 +93,44 @@ void ModernPresetMenu::setCategories (const std::vector<PresetCategory>& rows, i
 {
     categories = rows;
     currentPresetId = current;
-    setSize (menuWidth, juce::jmin (maxHeight, 2 * margin + headerHeight + numRows() * rowHeight));
+    setSize (menuWidth, heightFor (numRows()));
     hoveredRow = -1;
     selectedRow = -1;
     openRow = -1;
     scrollOffset = 0;
     updateScrollBar();
+    repaint();
+}
+
+void ModernPresetMenu::replaceCategories (const std::vector<PresetCategory>& rows, int current, int rowToOpen)
+{
+    categories = rows;
+    currentPresetId = current;
+
+    if (! juce::isPositiveAndBelow (hoveredRow, numRows()))
+        hoveredRow = -1;
+
+    if (! juce::isPositiveAndBelow (selectedRow, numRows()))
+        selectedRow = -1;
+
+    // The scroll position stays where it can.
+    const auto height = heightFor (numRows());
+    scrollOffset = juce::jmin (scrollOffset, juce::jmax (0, rowHeight * numRows() - (height - headerHeight)));
+    setSize (menuWidth, height);
+    updateScrollBar();
+
+    if (juce::isPositiveAndBelow (rowToOpen, numRows()) && rowHasPresets (rowToOpen))
+    {
+        // The same open row refills and moves the list; hiding it first would take its
+        // window, and the press held on it, off the screen.
+        openRow = rowToOpen;
+        showSubMenu (rowToOpen);
+    }
+    else
+    {
+        hideSubMenu();
+    }
+
     repaint();
 }
 
@@ -231,6 +263,11 @@ void ModernPresetMenu::positionSubMenu (int row)
 }
 
 //==============================================================================
+int ModernPresetMenu::heightFor (int rows) const noexcept
+{
+    return juce::jmin (maxHeight, 2 * margin + headerHeight + rows * rowHeight);
+}
+
 int ModernPresetMenu::rowAt (int localY) const
 {
     if (localY < headerHeight)

@@ -28,6 +28,11 @@ public:
         hover, selection, open row and scrolling. */
     void setCategories (const std::vector<PresetCategory>& rows, int currentPresetId);
 
+    /** Replaces the rows while the menu stays open, as a change of the favourites does: the
+        menu is sized for the new rows and its preset list shows `rowToOpen` (kept on the
+        screen, so that a press held on it goes on), or closes when that row does not exist. */
+    void replaceCategories (const std::vector<PresetCategory>& rows, int currentPresetId, int rowToOpen);
+
     /** Selects the row holding the current preset and opens its presets in a deferred step. */
     void autoExpandCurrentCategory();
 
@@ -78,6 +83,7 @@ private:
     void ensureRowVisible (int row);
     void updateScrollBar();
     int rowAt (int localY) const;
+    int heightFor (int rows) const noexcept;
     bool rowHasPresets (int row) const;
     int numRows() const noexcept { return (int) categories.size(); }
 

@@ -170,12 +170,6 @@ void ModernPresetSelector::timerCallback()
         return;
     }
 
-    const auto position = juce::Desktop::getMousePosition();
-    auto inside = menu->getScreenBounds().contains (position) || getScreenBounds().contains (position);
-
-    if (auto* list = menu->subMenu.get(); list != nullptr && list->isVisible())
-        inside = inside || list->getScreenBounds().contains (position);
-
     // A press on another application's window never reaches the framework's
     // mouse source, so the pointer's real button state is asked for as well.
     const auto& source = juce::Desktop::getInstance().getMainMouseSource();
@@ -183,8 +177,39 @@ void ModernPresetSelector::timerCallback()
                      || source.getCurrentModifiers().isAnyMouseButtonDown()
                      || juce::ComponentPeer::getCurrentModifiersRealtime().isAnyMouseButtonDown();
 
-    if (isDown && ! mouseWasDown && ! inside)
+    if (isDown && ! mouseWasDown && ! pressBeganOnMenu (source))
         hideMenu();
 
     mouseWasDown = isDown;
+}
+
+bool ModernPresetSelector::pressBeganOnMenu (const juce::MouseInputSource& source) const
+{
+    // Where the press began decides, not where the windows are now: a press on a heart
+    // can add or remove the "Favorites" row, which moves the preset list away from the
+    // pointer while the button is still down. The framework keeps the component a press
+    // began on for as long as the press lasts.
+    if (source.isDragging())
+        if (auto* pressed = source.getComponentUnderMouse())
+            return isPartOfMenu (*pressed);
+
+    // A press the framework has not seen (on another application's window, or not yet
+    // dispatched) has moved nothing yet, so the pointer's place tells where it began.
+    const auto position = juce::Desktop::getMousePosition();
+    auto inside = menu->getScreenBounds().contains (position) || getScreenBounds().contains (position);
+
+    if (auto* list = menu->subMenu.get(); list != nullptr && list->isVisible())
+        inside = inside || list->getScreenBounds().contains (position);
+
+    return inside;
+}
+
+bool ModernPresetSelector::isPartOfMenu (const juce::Component& component) const
+{
+    const auto isWithin = [&component] (const juce::Component* window)
+    {
+        return window != nullptr && (window == &component || window->isParentOf (&component));
+    };
+
+    return isWithin (this) || isWithin (menu.get()) || (menu != nullptr && isWithin (menu->subMenu.get()));
 }

@@ -72,6 +72,9 @@ public:
     void timerCallback() override;
 
 private:
+    /** Whether the press the timer has just seen began on the bar, the menu or its preset list. */
+    bool pressBeganOnMenu (const juce::MouseInputSource& source) const;
+    bool isPartOfMenu (const juce::Component& component) const;
 
     juce::Path chevronPath;
     juce::Font nameFont;

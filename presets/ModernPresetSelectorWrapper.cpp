@@ -423,7 +423,9 @@ void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favo
 
     selector.menu->subMenu->onHeartClicked = [this, favorites] (const juce::File& file)
     {
-        favorites->toggleFavorite (file);
+        // Nothing was written, so the rows and hearts stay as they are.
+        if (! favorites->toggleFavorite (file))
+            return;
 
         auto* menu = selector.menu.get();
 
@@ -461,12 +463,7 @@ void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favo
 
         selector.categories = model;
         selector.currentPresetId = currentId;
-        menu->categories = std::move (model);
-        menu->currentPresetId = currentId;
-        menu->repaint();
-
-        if (rowToShow < static_cast<int> (menu->categories.size()))
-            menu->showSubMenu (rowToShow);
+        menu->replaceCategories (model, currentId, rowToShow);
     };
 }
 

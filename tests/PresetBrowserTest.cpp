@@ -987,3 +987,32 @@ TEST_F (PresetBrowserTest, TheMenuGetsTheFavouritesAndTheHeartHandler)
     EXPECT_EQ (itemNames(), Names ({ "c+" }));
     EXPECT_EQ (describe (bar.categories), withFavourite);
 }
+
+TEST_F (PresetBrowserTest, AHeartWhoseFavouriteCannotBeWrittenStaysEmpty)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, where a read-only folder does not stop a write";
+
+    writePresets ({ "a", "User/c", "User/d" });
+    makeBrowser();
+    auto& bar = browser->selector;
+    bar.menu = std::make_unique<ModernPresetMenu>();
+    bar.onMenuCreated();
+    auto& menu = *bar.menu;
+    menu.setCategories (bar.categories, bar.currentPresetId);
+    menu.showSubMenu (1);
+    const auto rows = describe (menu.categories);
+    ASSERT_EQ (rows, Names ({ "a: a#0", "User: c#1 d#2" }));
+
+    ASSERT_TRUE (folder.setReadOnly (true, false));
+    menu.subMenu->onHeartClicked (preset ("User/d"));
+    folder.setReadOnly (false, false);
+
+    EXPECT_FALSE (folder.getChildFile ("Favorites.txt").exists());
+    EXPECT_TRUE (presets().favoritesManager->getEntries().isEmpty());
+    EXPECT_EQ (describe (menu.categories), rows) << "no Favorites row";
+    EXPECT_EQ (describe (bar.categories), rows);
+    EXPECT_EQ (menu.openRow, 1);
+    ASSERT_EQ (menu.subMenu->getItems().size(), 2u);
+    EXPECT_FALSE (menu.subMenu->getItems()[1].isFavorite) << "the heart stays empty";
+}

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -197,4 +198,102 @@ TEST_F (PresetBrowserWindow, AHeartClickKeepsTheOpenCategoryWhileTheFavouritesRo
     // The bar's model follows, so the next opening shows the same rows.
     EXPECT_EQ (bar().categories.size(), menu().categories.size());
     bar().hideMenu();
+}
+
+//==============================================================================
+namespace
+{
+/** A press held while the message loop runs for a while (so the menu's outside-press check
+    sees the button down over several ticks), then released where it was pressed. */
+void holdPress (juce::Component& window, juce::Point<int> screen, int milliseconds)
+{
+    WindowDriver::settlePointer (window, window.getLocalPoint (nullptr, screen));
+    juce::Component::SafePointer<juce::Component> target (&window);
+    sendMouse (window, screen, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    pump (milliseconds);
+
+    // The release reaches the window the press began on, wherever it lies now.
+    if (target != nullptr && target->getPeer() != nullptr)
+        sendMouse (*target, screen, {});
+    else
+        WindowDriver::releaseWhereAWindowWent (screen);
+
+    pump (60);
+}
+} // namespace
+
+TEST_F (PresetBrowserWindow, AHeartPressKeepsTheMenuOpenWithTheNewRows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* favouritesBefore;
+        int rowToOpen;  // -1: the row that opens by itself
+        int heart;      // the item whose heart is pressed
+        bool writesFail;
+        juce::StringArray rows;
+        int openRow;
+        juce::StringArray items;
+        juce::StringArray favouritesAfter;
+    };
+
+    // The current preset is "a"; a current favourite opens the "Favorites" row by itself.
+    const Case cases[] = {
+        { "the first favourite", "", -1, 0, false,
+          { "Favorites", "a", "b", "User" }, 1, { "a+" }, { "a.zqpreset" } },
+        { "the bottom item of an open Favorites row", "User/c.zqpreset\r\nUser/d.zqpreset\r\n", 0, 1, false,
+          { "Favorites", "a", "b", "User" }, 0, { "c+" }, { "User/c.zqpreset" } },
+        { "the last item of an open Favorites row", "a.zqpreset\r\n", -1, 0, false,
+          { "a", "b", "User" }, 0, { "a" }, {} },
+        { "a favourite that cannot be written", "", -1, 0, true,
+          { "a", "b", "User" }, 0, { "a" }, {} },
+    };
+
+    auto& favourites = *processor.presetManager->favoritesManager;
+    const auto favouritesFile = folder.getChildFile ("Favorites.txt");
+    std::optional<ScopedFileSizeLimit> sizeLimit;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (favouritesFile.replaceWithText (c.favouritesBefore));
+        favourites.loadFavorites();
+        editor->browser.refresh();
+
+        openMenu();
+        ASSERT_TRUE (waitUntil ([this] { return list().isShowing(); }));
+        if (c.rowToOpen >= 0)
+            openRow (c.rowToOpen);
+
+        if (c.writesFail)
+            sizeLimit.emplace (4);
+
+        holdPress (list(), heartCentre (c.heart), 150);
+        sizeLimit.reset();
+
+        EXPECT_TRUE (menu().isShowing()) << "the menu closed";
+        EXPECT_NE (bar().getOverlay(), nullptr);
+        EXPECT_TRUE (bar().isTimerRunning());
+        EXPECT_TRUE (list().isShowing());
+
+        juce::StringArray rows;
+        for (const auto& row : menu().categories)
+            rows.add (row.name);
+        EXPECT_EQ (rows, c.rows);
+        EXPECT_EQ (menu().getHeight(), 50 + 38 * c.rows.size()) << "the menu fits its rows";
+        EXPECT_EQ (menu().openRow, c.openRow);
+        EXPECT_EQ (listedNames(), c.items);
+        EXPECT_EQ (list().getScreenPosition().y, menu().getScreenPosition().y + 36 + 38 * c.openRow - 7)
+            << "the list lies beside its row";
+
+        juce::StringArray saved;
+        saved.addLines (favouritesFile.loadFileAsString());
+        saved.removeEmptyStrings();
+        EXPECT_EQ (saved, c.favouritesAfter);
+        EXPECT_EQ (favourites.getEntries(), c.favouritesAfter);
+
+        WindowDriver::saveSnapshot (list().createComponentSnapshot (list().getLocalBounds()),
+                                    "heart-press-" + juce::String (c.name).replaceCharacter (' ', '-'));
+        bar().hideMenu();
+    }
 }
