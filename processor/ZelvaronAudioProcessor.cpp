@@ -5,6 +5,10 @@
 #include "dsp/FilterSetup.h"
 #include "dsp/RampTarget.h"
 #include "processor/ParameterLayout.h"
+#include "processor/UntrustedXmlReader.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -558,10 +562,41 @@ void ZelvaronAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZelvaronAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Hosts, preset files and shared projects hand us bytes from anywhere.
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
 
-    if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType()))
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto xml = UntrustedXmlReader::readBinary (data, static_cast<size_t> (sizeInBytes));
+
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+    keepValuesThatAreNoNumbers (state);
+    valueTreeState.replaceState (state);
+}
+
+void ZelvaronAudioProcessor::keepValuesThatAreNoNumbers (juce::ValueTree& state) const
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        const auto* current = valueTreeState.getRawParameterValue (child[idProperty].toString());
+
+        if (current == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        // The framework would read NaN, an infinity or whatever its lenient reading makes
+        // of the text into the parameter; a value left as it is reads back unchanged.
+        const auto number = UntrustedXmlReader::readNumber (child[valueProperty].toString());
+
+        if (! number || ! std::isfinite (*number))
+            child.setProperty (valueProperty, static_cast<double> (current->load()), nullptr);
+        else if (std::abs (*number) > std::numeric_limits<float>::max())
+            // Beyond a float's range the framework's conversion is undefined; the range's end clamps the same.
+            child.setProperty (valueProperty, std::copysign (static_cast<double> (std::numeric_limits<float>::max()), *number), nullptr);
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

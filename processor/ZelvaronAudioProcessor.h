@@ -119,6 +119,9 @@ private:
 
     BlockSettings readParameters() const;
 
+    /** Gives each parameter whose value in a restored state is no finite number its current value. */
+    void keepValuesThatAreNoNumbers (juce::ValueTree& state) const;
+
     /** Runs the chain on a block no longer than the prepared size, one stage after another. */
     void processChunk (juce::AudioBuffer<float>& buffer);
 
