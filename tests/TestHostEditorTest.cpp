@@ -2,6 +2,7 @@
 // virtual display, its picture, and X events reaching it.
 
 #include "editor/EditorLayout.h"
+#include "tests/DamagedInputs.h"
 #include "tools/testhost/PluginEditorWindow.h"
 #include "tests/TestHostOutput.h"
 #include "tools/testhost/PluginHost.h"
@@ -245,4 +246,33 @@ TEST_F (TestHostEditorTest, OpensAtTheFirstStartSizeStoresItAndReopensAtAStoredF
     ASSERT_EQ (picture.size(), 2) << full.output;
     EXPECT_EQ (picture[0].getIntValue(), EditorLayout::designWidth);
     EXPECT_EQ (picture[1].getIntValue(), EditorLayout::designHeight);
+}
+
+TEST_F (TestHostEditorTest, TheBundlesEditorOpensOnADamagedSettingsFileAtTheFirstStartSize)
+{
+    const auto home = folder.getChildFile ("home");
+    const auto settings = home.getChildFile (".Zelvaron").getChildFile ("Zelvaron.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
+
+    for (const auto& input : DamagedInputs::settingsFiles())
+    {
+        SCOPED_TRACE (input.name);
+        ASSERT_TRUE (settings.replaceWithData (input.bytes.getData(), input.bytes.getSize()));
+
+        const auto run = runTestHost ({ "editor", bundle.getFullPathName(), folder.getChildFile ("editor.png").getFullPathName(),
+                                        "--wait", "100" },
+                                      home);
+        ASSERT_EQ (run.exitCode, 0u) << run.output;
+
+        if (input.refusedWhole)
+        {
+            const auto window = fieldsOf (run.output, "window");
+            ASSERT_EQ (window.size(), 5) << run.output;
+            EXPECT_EQ (window[4].getIntValue(), 458);
+
+            juce::MemoryBlock onDisk;
+            EXPECT_TRUE (settings.loadFileAsData (onDisk));
+            EXPECT_EQ (onDisk, input.bytes);
+        }
+    }
 }
