@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -308,24 +309,30 @@ private:
     size_t position = 0;
 };
 
-// The element with every attribute name once, holding its first value. The framework
-// keeps repeated names: a tree made from it reads the first and saves the last.
-std::unique_ptr<juce::XmlElement> withFirstOfEachAttribute (const juce::XmlElement& source)
+// Gives every attribute name of the element and its descendants once, with its first
+// value. The framework keeps repeated names: a tree made from them reads the first
+// and saves the last.
+void keepFirstOfEachAttribute (juce::XmlElement& element)
 {
-    if (source.isTextElement())
-        return std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (source.getText()));
+    for (auto* child : element.getChildIterator())
+        keepFirstOfEachAttribute (*child);
 
-    auto copy = std::make_unique<juce::XmlElement> (source.getTagName());
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes (element);
     std::set<juce::String> seen;
+    std::vector<int> firsts;
 
-    for (int i = 0; i < source.getNumAttributes(); ++i)
-        if (seen.insert (source.getAttributeName (i)).second)
-            copy->setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
+    for (int i = 0; i < attributes.size(); ++i)
+        if (seen.insert (attributes.getName (i).toString()).second)
+            firsts.push_back (i);
 
-    for (const auto* child : source.getChildIterator())
-        copy->addChildElement (withFirstOfEachAttribute (*child).release());
+    if (firsts.size() == static_cast<size_t> (attributes.size()))
+        return;
 
-    return copy;
+    element.removeAllAttributes();
+
+    for (const auto i : firsts)
+        element.setAttribute (attributes.getName (i), attributes.getValueAt (i).toString());
 }
 } // namespace
 
@@ -340,12 +347,12 @@ std::unique_ptr<juce::XmlElement> UntrustedXmlReader::readText (const char* data
     if (! isValidUtf8 (text) || ! ShapeCheck (text).passes())
         return nullptr;
 
-    const auto parsed = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+    auto parsed = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
 
-    if (parsed == nullptr)
-        return nullptr;
+    if (parsed != nullptr)
+        keepFirstOfEachAttribute (*parsed);
 
-    return withFirstOfEachAttribute (*parsed);
+    return parsed;
 }
 
 std::unique_ptr<juce::XmlElement> UntrustedXmlReader::readBinary (const void* data, size_t size)
