@@ -10,6 +10,18 @@ namespace
     constexpr float thicknessPerRadius = 0.12f;
     constexpr float pointerWidthPerThickness = 0.6f;
     constexpr float pointerLengthPerRadius = 0.35f;
+
+    // The circle the knob draws: the outer edge of its stroke touches the shorter side.
+    struct Circle
+    {
+        juce::Point<float> centre;
+        float radius;
+    };
+
+    Circle circleIn (juce::Rectangle<float> bounds)
+    {
+        return { bounds.getCentre(), juce::jmin (bounds.getWidth(), bounds.getHeight()) * 0.5f };
+    }
 }
 
 CustomRotaryKnob::CustomRotaryKnob()
@@ -48,10 +60,10 @@ void CustomRotaryKnob::mouseUp (const juce::MouseEvent& e)
 
 void CustomRotaryKnob::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto outerRadius = juce::jmin (bounds.getWidth(), bounds.getHeight()) * 0.5f;
-    const auto cx = bounds.getX() + bounds.getWidth() * 0.5f;
-    const auto cy = bounds.getY() + bounds.getHeight() * 0.5f;
+    const auto circle = circleIn (getLocalBounds().toFloat());
+    const auto outerRadius = circle.radius;
+    const auto cx = circle.centre.x;
+    const auto cy = circle.centre.y;
 
     const auto rotary = getRotaryParameters();
     const auto start = rotary.startAngleRadians;
@@ -91,4 +103,13 @@ void CustomRotaryKnob::paint (juce::Graphics& g)
     pointer.addRectangle (-0.5f * pointerWidth, 0.5f * thickness - radius,
                           pointerWidth, pointerLengthPerRadius * radius);
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (cx, cy));
+}
+
+bool CustomRotaryKnob::hitTest (int x, int y)
+{
+    if (! juce::Slider::hitTest (x, y))
+        return false;
+
+    const auto circle = circleIn (getLocalBounds().toFloat());
+    return circle.centre.getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f }) <= circle.radius;
 }

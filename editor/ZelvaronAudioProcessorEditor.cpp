@@ -101,6 +101,28 @@ namespace
         knob.setValue (value, juce::sendNotificationAsync);
     }
 
+    // An image knob takes presses on the face it shows only: the rectangles of the
+    // Spatial and drive knobs, and of the Thrust and tone knobs, overlap.
+    void takePressesInsideRing (FilmstripKnob& knob, const EditorLayout::KnobRadii& radii)
+    {
+        const auto radius = radii.ringOuterEdge();
+        juce::Path ring;
+        ring.addEllipse (-radius, -radius, 2.0f * radius, 2.0f * radius);
+        knob.setHitArea (ring);
+    }
+
+    void takePressesInsideWindow (FilmstripKnob& knob)
+    {
+        if (knob.getWidth() <= 0)
+            return;
+
+        juce::Path window;
+        window.addRoundedRectangle (knob.getLocalBounds().toFloat().withCentre ({})
+                                        .reduced (EditorLayout::stripWindowInset),
+                                    EditorLayout::stripWindowCorner);
+        knob.setHitArea (window);
+    }
+
     void configureCaption (juce::Label& label, const juce::String& text)
     {
         label.setText (text, juce::dontSendNotification);
@@ -161,6 +183,13 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     configureKnob (*thrustKnob, 0.0, 10.0, 0.01, 0.0, valueOf (proc.thrustParam));
     thrustKnob->paintedByOwner = true;
     addAndMakeVisible (*thrustKnob);
+
+    takePressesInsideRing (*driveKnob, EditorLayout::largeKnob);
+    takePressesInsideRing (*toneKnob, EditorLayout::largeKnob);
+    takePressesInsideRing (*inputKnob, EditorLayout::smallKnob);
+    takePressesInsideRing (*outputKnob, EditorLayout::smallKnob);
+    takePressesInsideWindow (*spatialKnob);
+    takePressesInsideWindow (*thrustKnob);
 
     const int model = indexOf (proc.driveModelParam);
     modelAButton = std::make_unique<FilmstripButton> (modelAStrip);
@@ -633,7 +662,9 @@ void ZelvaronAudioProcessorEditor::bindParameterControls()
     bindFilmstripKnob (*this, spatialKnob.get(), proc.spatialParam, "", "SPATIAL: Enhances stereo width");
     bindFilmstripKnob (*this, thrustKnob.get(), proc.thrustParam, "", "THRUST: Low End SSL Style Glue compression");
 
-    // The captions sit over the middle of their knobs: presses and hovers there belong to the knob.
+    // A caption's text sits in the middle of its own knob's ring, while the caption's
+    // rectangle reaches into its neighbours' rings. It takes no presses or hovers: those
+    // on its text reach its own knob, and each knob takes only those inside its ring.
     for (auto* caption : { &mixLabel, &hpfLabel, &lpfLabel })
         caption->setInterceptsMouseClicks (false, false);
 
