@@ -98,7 +98,8 @@ namespace
         knob.setRange (minimum, maximum, interval);
         knob.setMouseDragSensitivity (knobDragSensitivity);
         knob.setDoubleClickReturnValue (true, resetValue, juce::ModifierKeys::altModifier);
-        knob.setValue (value, juce::sendNotificationAsync);
+        // Showing the parameter writes nothing back: only a user's turn of the knob does.
+        knob.setValue (value, juce::dontSendNotification);
     }
 
     // An image knob takes presses on the face it shows only: the rectangles of the

@@ -338,7 +338,7 @@ TEST_F (EditorOnDesktop, ControlsWithoutHelpLeaveTheStatusLineAlone)
     }
 }
 
-TEST_F (EditorOnDesktop, OpeningTheEditorWritesBackTheSameValuesAndMarksNothingModified)
+TEST_F (EditorOnDesktop, OpeningTheEditorKeepsTheValuesAndMarksNothingModified)
 {
     const std::pair<juce::RangedAudioParameter*, float> settings[] {
         { processor->driveParam, 6.5f }, { processor->toneParam, 2.25f }, { processor->inputTrimParam, -3.4f },
@@ -352,7 +352,7 @@ TEST_F (EditorOnDesktop, OpeningTheEditorWritesBackTheSameValuesAndMarksNothingM
     pump (1000); // the parameter state takes the new values into its tree before the browser listens
 
     open();
-    pump (3 * tickMs); // the knobs' deferred value callbacks and the browser's first look
+    pump (3 * tickMs); // the refresh and the browser's first look
 
     for (auto [parameter, value] : settings)
         EXPECT_FLOAT_EQ (realValue (parameter), value) << parameter->getParameterID();

@@ -178,6 +178,22 @@ TEST_F (EditorEndToEndTest, ModelBypassAndNextPresetClickedOnTheDisplayReachTheH
     EXPECT_LT (brightness (bypassed), 0.7 * brightness (modelB)) << "the bypassed window is veiled";
 }
 
+TEST_F (EditorEndToEndTest, DriveAboveTheKnobsEndIsKeptWhenTheWindowOpens)
+{
+    const std::pair<const char*, float> cases[] { { "15", 0.75f }, { "20", 1.0f } };
+
+    for (const auto& [drive, normalised] : cases)
+    {
+        SCOPED_TRACE (drive);
+        juce::String output;
+        const auto picture = pictures.getChildFile (juce::String ("drive-") + drive + ".png");
+        ASSERT_EQ (run ({ testHost.getFullPathName(), "editor", bundle.getFullPathName(), picture.getFullPathName(),
+                          "--set", juce::String ("drive=") + drive, "--wait", "500" }, &output), 0u)
+            << output;
+        EXPECT_NEAR (parameterValueIn (output, "drive"), normalised, 1.0e-4f) << output;
+    }
+}
+
 TEST_F (EditorEndToEndTest, DraggingMixWhereItsRingLiesInHpfsRectangleTurnsMixAlone)
 {
     // MIX halfway, so that a drag up can move it; HPF at its default, the bottom of its range.
