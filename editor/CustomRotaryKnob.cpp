@@ -1,5 +1,7 @@
 #include "editor/CustomRotaryKnob.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr juce::uint32 strokeColour = 0xffffffff;
@@ -21,6 +23,20 @@ namespace
     Circle circleIn (juce::Rectangle<float> bounds)
     {
         return { bounds.getCentre(), juce::jmin (bounds.getWidth(), bounds.getHeight()) * 0.5f };
+    }
+
+    // Where along its travel the knob is drawn. A value that is not a number (which
+    // no control of the editor sets) is drawn at the knob's reset value, or at the
+    // start: no path is built from it.
+    float drawnProportion (juce::Slider& knob)
+    {
+        const auto proportion = knob.valueToProportionOfLength (knob.getValue());
+
+        if (std::isfinite (proportion))
+            return static_cast<float> (proportion);
+
+        const auto reset = knob.valueToProportionOfLength (knob.getDoubleClickReturnValue());
+        return std::isfinite (reset) ? static_cast<float> (juce::jlimit (0.0, 1.0, reset)) : 0.0f;
     }
 }
 
@@ -83,7 +99,7 @@ void CustomRotaryKnob::paint (juce::Graphics& g)
     g.strokePath (track, stroke);
 
     // The slider's own mapping, so a skewed range is honoured.
-    const auto proportion = static_cast<float> (valueToProportionOfLength (getValue()));
+    const auto proportion = drawnProportion (*this);
     const auto angle = arcMode == 1 ? (1.0f - proportion) * (start - end) + end
                                     : (end - start) * proportion + start;
 

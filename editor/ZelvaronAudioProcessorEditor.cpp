@@ -36,14 +36,22 @@ namespace
         return juce::ImageCache::getFromMemory (data, size);
     }
 
+    // The value the window shows and draws. A host can set a parameter to a value that
+    // is not a number; the window then shows the parameter's default, since a slider
+    // given NaN never settles (NaN equals nothing, so every update schedules another).
     float valueOf (const juce::RangedAudioParameter* parameter)
     {
-        return parameter->convertFrom0to1 (parameter->getValue());
+        const auto value = parameter->convertFrom0to1 (parameter->getValue());
+
+        if (std::isfinite (value))
+            return value;
+
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
 
     bool isOn (const juce::AudioParameterBool* parameter)
     {
-        return parameter->get();
+        return valueOf (parameter) >= 0.5f;
     }
 
     juce::String frequencyText (double value)
@@ -847,7 +855,7 @@ void ZelvaronAudioProcessorEditor::toggleHoverHelp()
 
 void ZelvaronAudioProcessorEditor::toggleBypass()
 {
-    const bool bypass = static_cast<juce::AudioProcessorParameter*> (audioProcessor.bypassParam)->getValue() < 0.5f;
+    const bool bypass = ! isOn (audioProcessor.bypassParam);
     audioProcessor.bypassParam->setValueNotifyingHost (bypass ? 1.0f : 0.0f);
     bypassedView = bypass;
     repaint();

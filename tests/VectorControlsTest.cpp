@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <optional>
 
 using namespace WindowDriver;
@@ -147,6 +149,29 @@ TEST (CustomRotaryKnob, PointerFollowsTheSlidersSkewedMapping)
 
     const auto picture = snapshot (knob);
     EXPECT_NEAR (alphaAt (picture, 2.0f * pi, pointerMiddleRadius), 102, 2) << "the mid point is at 12 o'clock";
+}
+
+TEST (CustomRotaryKnob, AValueThatIsNotANumberIsDrawnAtTheResetValue)
+{
+    auto knobAt = [] (double value)
+    {
+        auto knob = std::make_unique<CustomRotaryKnob>();
+        knob->setSize (knobSize, knobSize);
+        knob->setRange (0.0, 100.0, 0.1);
+        knob->setDoubleClickReturnValue (true, 25.0);
+        knob->setValue (value, juce::dontSendNotification);
+        return knob;
+    };
+
+    // Only painted: a slider holding NaN would keep the message loop busy if it ran.
+    const auto atReset = snapshot (*knobAt (25.0));
+    const auto knob = knobAt (std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE (std::isnan (knob->getValue()));
+    const auto notANumber = snapshot (*knob);
+
+    for (int y = 0; y < knobSize; ++y)
+        for (int x = 0; x < knobSize; ++x)
+            ASSERT_EQ (notANumber.getPixelAt (x, y), atReset.getPixelAt (x, y)) << x << ", " << y;
 }
 
 TEST (CustomRotaryKnob, BrightensWhileHoveredOrDragged)
