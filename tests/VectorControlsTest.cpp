@@ -174,6 +174,32 @@ TEST (CustomRotaryKnob, AValueThatIsNotANumberIsDrawnAtTheResetValue)
             ASSERT_EQ (notANumber.getPixelAt (x, y), atReset.getPixelAt (x, y)) << x << ", " << y;
 }
 
+TEST (CustomRotaryKnob, TakesPressesOnlyInsideTheCircleItDraws)
+{
+    // As the editor's knobs are: twice as wide as high, the circle in the middle.
+    TestWindow window ({ 100, 100, 500, 300 }, juce::Colours::black);
+    CustomRotaryKnob knob;
+    knob.setBounds (20, 20, 408, 204);
+    window.addAndMakeVisible (knob);
+
+    const std::pair<juce::Point<int>, bool> points[] {
+        { { 204, 102 }, true }, { { 304, 102 }, true }, { { 307, 102 }, false }, { { 104, 102 }, true },
+        { { 100, 102 }, false }, { { 204, 1 }, true }, { { 204, 202 }, true }, { { 290, 20 }, false },
+        { { 1, 1 }, false }, { { 406, 202 }, false },
+    };
+
+    for (auto transform : { juce::AffineTransform(), juce::AffineTransform::scale (0.25f).translated (7.0f, 3.0f) })
+    {
+        knob.setTransform (transform);
+
+        for (auto [local, inside] : points)
+        {
+            SCOPED_TRACE (local.toString());
+            EXPECT_EQ (window.getComponentAt (window.getLocalPoint (&knob, local.toFloat())) == &knob, inside);
+        }
+    }
+}
+
 TEST (CustomRotaryKnob, BrightensWhileHoveredOrDragged)
 {
     KnobInWindow fixture;
