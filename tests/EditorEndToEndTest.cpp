@@ -58,25 +58,6 @@ void writePreset (const juce::String& name, float drive)
     ASSERT_TRUE (presetFolder().getChildFile (name + ".zqpreset").replaceWithData (preset.getData(), preset.getSize()));
 }
 
-/** Reads the host's output until its "window:" line and gives that line's fields (id, x, y,
-    width, height); what was read is added to the output. One byte at a time: a longer read
-    waits for the whole count or the end. */
-juce::StringArray readUntilWindowIsUp (juce::ChildProcess& host, juce::String& output)
-{
-    juce::StringArray window;
-    char byte = 0;
-
-    while (window.size() != 5 && host.readProcessOutput (&byte, 1) == 1)
-    {
-        output += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
-
-        if (byte == '\n')
-            window = fieldsOf (output, "window");
-    }
-
-    return window;
-}
-
 class EditorEndToEndTest : public ::testing::Test
 {
 protected:
