@@ -166,18 +166,8 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
                                                     "--wait", "300", "--hold", "2500" }));
 
     // Read until the window is up, then click on the display while it is held open.
-    // One byte at a time: a longer read waits for the whole count or the end.
     juce::String output;
-    juce::StringArray window;
-    char byte = 0;
-
-    while (window.size() != 5 && process.readProcessOutput (&byte, 1) == 1)
-    {
-        output += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
-        if (byte == '\n')
-            window = fieldsOf (output, "window");
-    }
-
+    const auto window = readUntilWindowIsUp (process, output);
     ASSERT_EQ (window.size(), 5) << output;
     const auto x = window[1].getIntValue(), y = window[2].getIntValue(), width = window[3].getIntValue();
 
