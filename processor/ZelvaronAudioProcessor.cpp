@@ -279,21 +279,21 @@ bool replaceNonFiniteWithSilence (juce::AudioBuffer<float>& buffer, int numChann
     return replaced;
 }
 
-// Read only, so that the common case, where every sample is finite, costs one
-// comparison per sample.
+// Read only and without branches, so that the compiler checks several samples
+// at a time: the common case, where every sample is finite, costs next to nothing.
 bool allFinite (const juce::AudioBuffer<float>& buffer, int numChannels)
 {
-    auto finite = true;
+    int nonFinite = 0;
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            finite &= std::abs (samples[i]) <= std::numeric_limits<float>::max();
+            nonFinite |= ! (std::abs (samples[i]) <= std::numeric_limits<float>::max());
     }
 
-    return finite;
+    return nonFinite == 0;
 }
 
 float sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels)
