@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 const juce::File bundle { ZELVARON_VST3_BUNDLE };
@@ -296,6 +298,37 @@ TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
 
         EXPECT_GT (energy, 1.0);
         EXPECT_GT (difference / output.getNumSamples(), 1.0e-3);
+    }
+}
+
+TEST_F (EndToEndTest, ANonFiniteParameterFromTheHostNeitherSilencesNorPoisonsTheSound)
+{
+    // Floats that scale, colour and widen the signal, an int and a bool.
+    const char* const identifiers[] = { "tone", "spatial", "inputTrim", "outputTrim", "drive", "toneMode", "autoGain" };
+    const auto input = TestSignals::musicalPhrase (44100.0, 1.0);
+
+    auto renderedRms = [&input] (juce::AudioPluginInstance& instance)
+    {
+        auto output = input;
+        PluginHost::render (instance, output, 512);
+        EXPECT_TRUE (allFinite (output));
+        return output.getRMSLevel (0, output.getNumSamples() / 2, output.getNumSamples() / 2);
+    };
+
+    for (const auto* identifier : identifiers)
+    {
+        SCOPED_TRACE (identifier);
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        auto* parameter = PluginHost::findParameter (*instance, identifier);
+        ASSERT_NE (parameter, nullptr);
+
+        // A host writing NaN through the parameter, then putting it back.
+        parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_GT (renderedRms (*instance), 0.01f);
+
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        EXPECT_GT (renderedRms (*instance), 0.01f);
     }
 }
 
