@@ -61,6 +61,29 @@ namespace EditorLayout
     inline const juce::Rectangle<int> hpfReadout { 450, 30, 480, 240 };
     inline const juce::Rectangle<int> lpfReadout { 720, 30, 480, 240 };
 
+    // The round image knobs' geometry, in design pixels around the middle of their
+    // rectangles: the art draws the strips' rings and the panel's engraved scales
+    // from it, and a knob takes presses inside the outer edge of its ring.
+    struct KnobRadii
+    {
+        float body;
+        float ring;
+        float ringWidth;
+        float scaleInner;
+        float scaleOuter;
+        float numerals;
+
+        constexpr float ringOuterEdge() const { return ring + ringWidth * 0.5f; }
+    };
+
+    inline constexpr KnobRadii largeKnob { 200.0f, 250.0f, 20.0f, 284.0f, 304.0f, 338.0f }; // drive, tone
+    inline constexpr KnobRadii smallKnob { 118.0f, 145.0f, 14.0f, 167.0f, 183.0f, 211.0f }; // input, output
+
+    // The part of the Spatial and Thrust strips that the panel's windows leave open,
+    // inset from the strip's rectangle: the displays take presses there only.
+    constexpr float stripWindowInset = 16.0f;
+    constexpr float stripWindowCorner = 16.0f;
+
     // BYPASS sits left of the footer logo, 40 design pixels from it: its x
     // follows the logo's aspect ratio.
     constexpr int bypassButtonY = 1682;

@@ -1,9 +1,9 @@
 #include "editor/EditorSettings.h"
 
 #include "editor/EditorLayout.h"
+#include "processor/UntrustedXmlReader.h"
 
 #include <charconv>
-#include <cmath>
 
 EditorSettings::EditorSettings() = default;
 EditorSettings::~EditorSettings() = default;
@@ -17,6 +17,23 @@ juce::PropertiesFile::Options EditorSettings::getOptions()
     return options;
 }
 
+namespace
+{
+// The settings of the file at the options' location; the defaults, kept in memory
+// and never saved, when that file cannot be read. The framework reads the file
+// again: in between, only another editor can replace it, with a whole file of its
+// own, since every save goes through a temporary file.
+std::unique_ptr<juce::PropertiesFile> openSettings (const juce::PropertiesFile::Options& options)
+{
+    const auto location = options.getDefaultFile();
+
+    if (EditorSettings::canBeRead (location))
+        return std::make_unique<juce::PropertiesFile> (location, options);
+
+    return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+}
+} // namespace
+
 juce::PropertiesFile* EditorSettings::getFile()
 {
     if (file == nullptr)
@@ -25,9 +42,10 @@ juce::PropertiesFile* EditorSettings::getFile()
 
        #if JUCE_WINDOWS || JUCE_MAC
         options.commonToAllUsers = true;
-        auto common = std::make_unique<juce::PropertiesFile> (options);
+        auto common = openSettings (options);
 
-        if (common->save())
+        // A shared file that cannot be read gives the defaults; the user's own does not replace it.
+        if (common->getFile() == juce::File() || common->save())
         {
             file = std::move (common);
             return file.get();
@@ -36,10 +54,36 @@ juce::PropertiesFile* EditorSettings::getFile()
         options.commonToAllUsers = false;
        #endif
 
-        file = std::make_unique<juce::PropertiesFile> (options);
+        file = openSettings (options);
     }
 
     return file.get();
+}
+
+bool EditorSettings::canBeRead (const juce::File& settingsFile)
+{
+    if (! settingsFile.exists())
+        return true;
+
+    const auto xml = UntrustedXmlReader::readFile (settingsFile);
+
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return false;
+
+    for (const auto* value : xml->getChildIterator())
+    {
+        if (! value->hasTagName ("VALUE") || value->getFirstChildElement() != nullptr)
+            return false;
+
+        for (int i = 0; i < value->getNumAttributes(); ++i)
+            if (value->getAttributeName (i) != "name" && value->getAttributeName (i) != "val")
+                return false;
+
+        if (value->getStringAttribute ("val").containsChar ('<'))
+            return false;
+    }
+
+    return true;
 }
 
 double EditorSettings::getMinimumSizeRatio()
@@ -58,19 +102,12 @@ double EditorSettings::readSizeRatio (const juce::PropertySet& settings)
     if (! settings.containsKey (sizeRatioKey))
         return defaultSizeRatio;
 
-    // The framework's reading turns any text into a number ("abc" gives 0),
-    // so only plain decimal text counts as a number here.
-    const auto text = settings.getValue (sizeRatioKey).trim();
+    // Only decimal text counts: the framework's reading turns any text into a number.
+    // A magnitude no double holds is infinite, and kept to the limits like any other.
+    if (const auto value = UntrustedXmlReader::readNumber (settings.getValue (sizeRatioKey)))
+        return juce::jlimit (getMinimumSizeRatio(), getMaximumSizeRatio(), *value);
 
-    if (! text.containsOnly ("0123456789.+-eE") || ! text.containsAnyOf ("0123456789"))
-        return defaultSizeRatio;
-
-    const double value = text.getDoubleValue();
-
-    if (std::isnan (value))
-        return defaultSizeRatio;
-
-    return juce::jlimit (getMinimumSizeRatio(), getMaximumSizeRatio(), value);
+    return defaultSizeRatio;
 }
 
 void EditorSettings::writeSizeRatio (juce::PropertySet& settings, double ratio)

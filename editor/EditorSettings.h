@@ -14,7 +14,11 @@
 
     The file is opened on first use and saved by the framework a few seconds
     after a change and when this object goes. A file that cannot be written
-    costs only the stored value; the editor keeps working. */
+    costs only the stored value; the editor keeps working.
+
+    The file comes from outside: only one holding settings as the plug-in writes
+    them reaches the framework's reader. Any other means the defaults, as a missing
+    file does, and is left as it is on disk. */
 class EditorSettings
 {
 public:
@@ -35,6 +39,12 @@ public:
         that is not a number gives the default, one outside the limits the
         nearest limit. */
     static double readSizeRatio (const juce::PropertySet& settings);
+
+    /** True when the file is missing or holds settings as the plug-in writes them: a
+        "PROPERTIES" element of "VALUE" elements, each with a "name" and a "val" and
+        nothing else, read as untrusted XML. The framework parses a value that holds
+        a '<' again as XML when it saves, so no value may. */
+    static bool canBeRead (const juce::File& file);
 
     /** Stores the window scale, written so that it reads back exactly. */
     static void writeSizeRatio (juce::PropertySet& settings, double ratio);

@@ -36,14 +36,22 @@ namespace
         return juce::ImageCache::getFromMemory (data, size);
     }
 
+    // The value the window shows and draws. A host can set a parameter to a value that
+    // is not a number; the window then shows the parameter's default, since a slider
+    // given NaN never settles (NaN equals nothing, so every update schedules another).
     float valueOf (const juce::RangedAudioParameter* parameter)
     {
-        return parameter->convertFrom0to1 (parameter->getValue());
+        const auto value = parameter->convertFrom0to1 (parameter->getValue());
+
+        if (std::isfinite (value))
+            return value;
+
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
 
     bool isOn (const juce::AudioParameterBool* parameter)
     {
-        return parameter->get();
+        return valueOf (parameter) >= 0.5f;
     }
 
     juce::String frequencyText (double value)
@@ -98,7 +106,30 @@ namespace
         knob.setRange (minimum, maximum, interval);
         knob.setMouseDragSensitivity (knobDragSensitivity);
         knob.setDoubleClickReturnValue (true, resetValue, juce::ModifierKeys::altModifier);
-        knob.setValue (value, juce::sendNotificationAsync);
+        // Showing the parameter writes nothing back: only a user's turn of the knob does.
+        knob.setValue (value, juce::dontSendNotification);
+    }
+
+    // An image knob takes presses on the face it shows only: the rectangles of the
+    // Spatial and drive knobs, and of the Thrust and tone knobs, overlap.
+    void takePressesInsideRing (FilmstripKnob& knob, const EditorLayout::KnobRadii& radii)
+    {
+        const auto radius = radii.ringOuterEdge();
+        juce::Path ring;
+        ring.addEllipse (-radius, -radius, 2.0f * radius, 2.0f * radius);
+        knob.setHitArea (ring);
+    }
+
+    void takePressesInsideWindow (FilmstripKnob& knob)
+    {
+        if (knob.getWidth() <= 0)
+            return;
+
+        juce::Path window;
+        window.addRoundedRectangle (knob.getLocalBounds().toFloat().withCentre ({})
+                                        .reduced (EditorLayout::stripWindowInset),
+                                    EditorLayout::stripWindowCorner);
+        knob.setHitArea (window);
     }
 
     void configureCaption (juce::Label& label, const juce::String& text)
@@ -161,6 +192,13 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     configureKnob (*thrustKnob, 0.0, 10.0, 0.01, 0.0, valueOf (proc.thrustParam));
     thrustKnob->paintedByOwner = true;
     addAndMakeVisible (*thrustKnob);
+
+    takePressesInsideRing (*driveKnob, EditorLayout::largeKnob);
+    takePressesInsideRing (*toneKnob, EditorLayout::largeKnob);
+    takePressesInsideRing (*inputKnob, EditorLayout::smallKnob);
+    takePressesInsideRing (*outputKnob, EditorLayout::smallKnob);
+    takePressesInsideWindow (*spatialKnob);
+    takePressesInsideWindow (*thrustKnob);
 
     const int model = indexOf (proc.driveModelParam);
     modelAButton = std::make_unique<FilmstripButton> (modelAStrip);
@@ -633,7 +671,9 @@ void ZelvaronAudioProcessorEditor::bindParameterControls()
     bindFilmstripKnob (*this, spatialKnob.get(), proc.spatialParam, "", "SPATIAL: Enhances stereo width");
     bindFilmstripKnob (*this, thrustKnob.get(), proc.thrustParam, "", "THRUST: Low End SSL Style Glue compression");
 
-    // The captions sit over the middle of their knobs: presses and hovers there belong to the knob.
+    // A caption's text sits in the middle of its own knob's ring, while the caption's
+    // rectangle reaches into its neighbours' rings. It takes no presses or hovers: those
+    // on its text reach its own knob, and each knob takes only those inside its ring.
     for (auto* caption : { &mixLabel, &hpfLabel, &lpfLabel })
         caption->setInterceptsMouseClicks (false, false);
 
@@ -815,7 +855,7 @@ void ZelvaronAudioProcessorEditor::toggleHoverHelp()
 
 void ZelvaronAudioProcessorEditor::toggleBypass()
 {
-    const bool bypass = static_cast<juce::AudioProcessorParameter*> (audioProcessor.bypassParam)->getValue() < 0.5f;
+    const bool bypass = ! isOn (audioProcessor.bypassParam);
     audioProcessor.bypassParam->setValueNotifyingHost (bypass ? 1.0f : 0.0f);
     bypassedView = bypass;
     repaint();

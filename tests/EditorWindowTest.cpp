@@ -6,6 +6,7 @@
 #include "editor/EditorSettings.h"
 #include "editor/ZelvaronAudioProcessorEditor.h"
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/DamagedInputs.h"
 #include "tests/TestHelpers.h"
 
 #include <BinaryData.h>
@@ -180,6 +181,46 @@ TEST_F (EditorWindowTest, SizeRatiosOutsideTheLimitsOrNotNumbersStayInTheLimits)
         auto& window = open();
         EXPECT_EQ (window.getWidth(), c.width);
         EXPECT_EQ (window.getHeight(), c.height);
+        close();
+    }
+}
+
+TEST_F (EditorWindowTest, ADamagedSettingsFileOpensWithTheDefaultsAndTheNextGoodFileStillLoads)
+{
+    for (const auto& input : DamagedInputs::settingsFiles())
+    {
+        SCOPED_TRACE (input.name);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile().replaceWithData (input.bytes.getData(), input.bytes.getSize()));
+        const auto stateBefore = stateOf (*processor);
+
+        auto& window = open();
+
+        if (input.refusedWhole)
+            EXPECT_EQ (window.getWidth(), 954);
+        else
+            EXPECT_EQ (window.getWidth(), 3818); // a ratio beyond a double's range is at the largest window
+
+        EXPECT_TRUE (window.tooltipsEnabled);
+        EXPECT_TRUE (window.infoButton.getToggleState());
+        close();
+
+        EXPECT_EQ (stateOf (*processor), stateBefore);
+        juce::MemoryBlock onDisk;
+        EXPECT_TRUE (settingsFile().loadFileAsData (onDisk));
+
+        // A file that could not be read is left as it was; one in the plug-in's format
+        // keeps the size the window closed at, as ever.
+        if (input.refusedWhole)
+            EXPECT_EQ (onDisk, input.bytes);
+        else
+            EXPECT_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), 1.0);
+
+        // The framework's writer reads the file first, so the damaged one goes before.
+        ASSERT_TRUE (settingsFile().deleteFile());
+        writeSettings ("0.5", false);
+        EXPECT_EQ (open().getWidth(), 1909);
+        EXPECT_FALSE (editor->tooltipsEnabled);
         close();
     }
 }

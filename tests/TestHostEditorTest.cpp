@@ -2,6 +2,7 @@
 // virtual display, its picture, and X events reaching it.
 
 #include "editor/EditorLayout.h"
+#include "tests/DamagedInputs.h"
 #include "tools/testhost/PluginEditorWindow.h"
 #include "tests/TestHostOutput.h"
 #include "tools/testhost/PluginHost.h"
@@ -165,18 +166,8 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
                                                     "--wait", "300", "--hold", "2500" }));
 
     // Read until the window is up, then click on the display while it is held open.
-    // One byte at a time: a longer read waits for the whole count or the end.
     juce::String output;
-    juce::StringArray window;
-    char byte = 0;
-
-    while (window.size() != 5 && process.readProcessOutput (&byte, 1) == 1)
-    {
-        output += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
-        if (byte == '\n')
-            window = fieldsOf (output, "window");
-    }
-
+    const auto window = readUntilWindowIsUp (process, output);
     ASSERT_EQ (window.size(), 5) << output;
     const auto x = window[1].getIntValue(), y = window[2].getIntValue(), width = window[3].getIntValue();
 
@@ -245,4 +236,33 @@ TEST_F (TestHostEditorTest, OpensAtTheFirstStartSizeStoresItAndReopensAtAStoredF
     ASSERT_EQ (picture.size(), 2) << full.output;
     EXPECT_EQ (picture[0].getIntValue(), EditorLayout::designWidth);
     EXPECT_EQ (picture[1].getIntValue(), EditorLayout::designHeight);
+}
+
+TEST_F (TestHostEditorTest, TheBundlesEditorOpensOnADamagedSettingsFileAtTheFirstStartSize)
+{
+    const auto home = folder.getChildFile ("home");
+    const auto settings = home.getChildFile (".Zelvaron").getChildFile ("Zelvaron.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
+
+    for (const auto& input : DamagedInputs::settingsFiles())
+    {
+        SCOPED_TRACE (input.name);
+        ASSERT_TRUE (settings.replaceWithData (input.bytes.getData(), input.bytes.getSize()));
+
+        const auto run = runTestHost ({ "editor", bundle.getFullPathName(), folder.getChildFile ("editor.png").getFullPathName(),
+                                        "--wait", "100" },
+                                      home);
+        ASSERT_EQ (run.exitCode, 0u) << run.output;
+
+        if (input.refusedWhole)
+        {
+            const auto window = fieldsOf (run.output, "window");
+            ASSERT_EQ (window.size(), 5) << run.output;
+            EXPECT_EQ (window[4].getIntValue(), 458);
+
+            juce::MemoryBlock onDisk;
+            EXPECT_TRUE (settings.loadFileAsData (onDisk));
+            EXPECT_EQ (onDisk, input.bytes);
+        }
+    }
 }
