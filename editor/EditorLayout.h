@@ -20,6 +20,16 @@ namespace EditorLayout
     constexpr int minimumHeight = 305;
     constexpr double aspectRatio = (double) designWidth / (double) designHeight;
 
+    // The window's size at a scale: the nearest whole pixels, within the size
+    // limits. The stored scale is a single-precision quotient of the width, which
+    // often reads back a hair below it: cutting the fraction off would lose a
+    // pixel at every opening.
+    inline juce::Rectangle<int> windowSize (double scale)
+    {
+        return { juce::jlimit (minimumWidth, designWidth, juce::roundToInt (scale * designWidth)),
+                 juce::jlimit (minimumHeight, designHeight, juce::roundToInt (scale * designHeight)) };
+    }
+
     // Controls shown at their own size (one frame of their strip) carry the
     // shipped frame size here; the editor only moves them to the position.
     inline const juce::Rectangle<int> spatialKnob     { 143, 574, 641, 168 };

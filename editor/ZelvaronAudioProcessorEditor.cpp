@@ -310,8 +310,8 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     }
 
     setResizable (true, true);
-    setSize (juce::jlimit (EditorLayout::minimumWidth, EditorLayout::designWidth, (int) (ratio * EditorLayout::designWidth)),
-             juce::jlimit (EditorLayout::minimumHeight, EditorLayout::designHeight, (int) (ratio * EditorLayout::designHeight)));
+    const auto size = EditorLayout::windowSize (ratio);
+    setSize (size.getWidth(), size.getHeight());
 
     if (tooltipsEnabled)
         statusLabel.setText (buildInfoLine(), juce::dontSendNotification);

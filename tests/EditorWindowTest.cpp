@@ -134,8 +134,8 @@ TEST_F (EditorWindowTest, FirstStartOpensAtAQuarterAndStoresTheRatioItOpenedAt)
 {
     ASSERT_FALSE (settingsFile().exists());
     auto& window = open();
-    EXPECT_EQ (window.getWidth(), 954);
-    EXPECT_EQ (window.getHeight(), 458);
+    EXPECT_EQ (window.getWidth(), 954);  // 954.5 and 458.75, to the nearest pixels
+    EXPECT_EQ (window.getHeight(), 459);
     close();
 
     auto stored = readSettings();
@@ -144,7 +144,7 @@ TEST_F (EditorWindowTest, FirstStartOpensAtAQuarterAndStoresTheRatioItOpenedAt)
 
     auto& again = open();
     EXPECT_EQ (again.getWidth(), 954);
-    EXPECT_EQ (again.getHeight(), 458);
+    EXPECT_EQ (again.getHeight(), 459);
 }
 
 TEST_F (EditorWindowTest, StoredRatioOfOneOpensAtTheDesignSizeWithChildrenUnscaled)
@@ -162,15 +162,15 @@ TEST_F (EditorWindowTest, SizeRatiosOutsideTheLimitsOrNotNumbersStayInTheLimits)
 {
     struct Case { const char* stored; int width; int height; };
     const Case cases[] {
-        { "abc", 954, 458 },      // not a number: the default
-        { "nan", 954, 458 },
-        { "", 954, 458 },
-        { "0", 636, 305 },        // not positive: the smallest window
-        { "-3", 636, 305 },
-        { "0.01", 636, 305 },
+        { "abc", 954, 459 },      // not a number: the default
+        { "nan", 954, 459 },
+        { "", 954, 459 },
+        { "0", 636, 306 },        // not positive: the smallest window
+        { "-3", 636, 306 },
+        { "0.01", 636, 306 },
         { "7", 3818, 1835 },      // too large: the largest window
         { "1e999", 3818, 1835 },  // infinite
-        { "0.5", 1909, 917 },
+        { "0.5", 1909, 918 },
     };
 
     for (const auto& c : cases)
@@ -200,6 +200,21 @@ TEST_F (EditorWindowTest, ResizingStoresTheNewRatioAndTheConstrainerKeepsTheAspe
     window.setSize (1909, 917);
     close();
     EXPECT_DOUBLE_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), 0.5);
+}
+
+TEST_F (EditorWindowTest, EveryWidthComesBackAtTheNextOpening)
+{
+    // Each width as a corner drag leaves it, stored when the window closes and read
+    // from the file by the next window.
+    for (int width = EditorLayout::minimumWidth; width <= EditorLayout::designWidth; ++width)
+    {
+        openOffDesktop().setSize (width, juce::roundToInt (width / EditorLayout::aspectRatio));
+        close();
+        const auto& reopened = openOffDesktop();
+        ASSERT_EQ (reopened.getWidth(), width);
+        ASSERT_EQ (reopened.getHeight(), juce::roundToInt (width / EditorLayout::aspectRatio)) << width;
+        close();
+    }
 }
 
 TEST_F (EditorWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking)

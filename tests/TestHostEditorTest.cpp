@@ -218,10 +218,10 @@ TEST_F (TestHostEditorTest, OpensAtTheFirstStartSizeStoresItAndReopensAtAStoredF
     ASSERT_EQ (window.size(), 5) << first.output;
     const auto width = window[3].getIntValue(), height = window[4].getIntValue();
 
-    // The editor asks for 954 x 458 (a quarter of the design, truncated); the VST3
-    // wrapper passes that through the fixed aspect ratio, which keeps the height.
-    EXPECT_EQ (height, 458);
-    EXPECT_NEAR (width, 954, 1);
+    // The editor asks for 954 x 459 (a quarter of the design, to the nearest pixels);
+    // the VST3 wrapper passes that through the fixed aspect ratio unchanged.
+    EXPECT_EQ (height, 459);
+    EXPECT_EQ (width, 954);
 
     juce::PropertiesFile::Options options;
     options.applicationName = "Zelvaron";
@@ -245,4 +245,37 @@ TEST_F (TestHostEditorTest, OpensAtTheFirstStartSizeStoresItAndReopensAtAStoredF
     ASSERT_EQ (picture.size(), 2) << full.output;
     EXPECT_EQ (picture[0].getIntValue(), EditorLayout::designWidth);
     EXPECT_EQ (picture[1].getIntValue(), EditorLayout::designHeight);
+}
+
+TEST_F (TestHostEditorTest, AStoredWidthComesBackUnchangedAtEveryOpening)
+{
+    // Through the bundle, the VST3 wrapper's size check included; each width once
+    // lost a pixel at every opening.
+    for (const auto width : { 657, 1467, 2000 })
+    {
+        SCOPED_TRACE (width);
+        const auto home = folder.getChildFile ("home-" + juce::String (width));
+        ASSERT_TRUE (home.createDirectory());
+        const auto picture = folder.getChildFile ("reopened.png").getFullPathName();
+
+        // Opened at the width once, then five times at the size it stored.
+        for (int opening = 0; opening < 6; ++opening)
+        {
+            juce::StringArray arguments { "editor", bundle.getFullPathName(), picture, "--wait", "200" };
+
+            if (opening == 0)
+                arguments.addArray ({ "--width", juce::String (width) });
+
+            const auto run = runTestHost (arguments, home);
+            ASSERT_EQ (run.exitCode, 0u) << run.output;
+            const auto window = fieldsOf (run.output, "window");
+            ASSERT_EQ (window.size(), 5) << run.output;
+            EXPECT_EQ (window[3].getIntValue(), width) << "opening " << opening;
+
+            // The host's own resize to the width may round the height up; the stored size
+            // opens at the nearest pixels.
+            if (opening > 0)
+                EXPECT_EQ (window[4].getIntValue(), juce::roundToInt (width / EditorLayout::aspectRatio)) << "opening " << opening;
+        }
+    }
 }
