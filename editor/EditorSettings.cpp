@@ -6,7 +6,12 @@
 #include <cmath>
 
 EditorSettings::EditorSettings() = default;
-EditorSettings::~EditorSettings() = default;
+
+EditorSettings::~EditorSettings()
+{
+    stopTimer();
+    writePendingSizeRatio();
+}
 
 juce::PropertiesFile::Options EditorSettings::getOptions()
 {
@@ -17,29 +22,89 @@ juce::PropertiesFile::Options EditorSettings::getOptions()
     return options;
 }
 
-juce::PropertiesFile* EditorSettings::getFile()
+juce::File EditorSettings::getFile()
 {
-    if (file == nullptr)
+    if (file == juce::File())
     {
         auto options = getOptions();
 
        #if JUCE_WINDOWS || JUCE_MAC
         options.commonToAllUsers = true;
-        auto common = std::make_unique<juce::PropertiesFile> (options);
+        const auto common = options.getDefaultFile();
 
-        if (common->save())
-        {
-            file = std::move (common);
-            return file.get();
-        }
+        if (auto existing = readFile (common); writeFile (common, existing))
+            return file = common;
 
         options.commonToAllUsers = false;
        #endif
 
-        file = std::make_unique<juce::PropertiesFile> (options);
+        file = options.getDefaultFile();
     }
 
-    return file.get();
+    return file;
+}
+
+juce::PropertySet EditorSettings::readFile (const juce::File& source)
+{
+    // The framework's own reading of its properties files; nothing is written back.
+    const juce::PropertiesFile onDisk (source, getOptions());
+    juce::PropertySet keys;
+    keys.addAllPropertiesFrom (onDisk);
+    return keys;
+}
+
+bool EditorSettings::writeFile (const juce::File& target, juce::PropertySet& keys)
+{
+    // The framework's properties-file form: the document readFile reads.
+    juce::XmlElement document ("PROPERTIES");
+    const auto& values = keys.getAllProperties();
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* value = document.createNewChildElement ("VALUE");
+        value->setAttribute ("name", values.getAllKeys()[i]);
+        value->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    // Written beside the file, then moved over it in one step.
+    return ! target.isDirectory() && target.getParentDirectory().createDirectory() && document.writeTo (target);
+}
+
+juce::PropertySet EditorSettings::read()
+{
+    return readFile (getFile());
+}
+
+bool EditorSettings::write (const juce::String& key, const juce::var& value)
+{
+    const auto target = getFile();
+    auto keys = readFile (target);
+
+    if (target.existsAsFile() && keys.containsKey (key) && keys.getValue (key) == value.toString())
+        return true;
+
+    keys.setValue (key, value);
+    return writeFile (target, keys);
+}
+
+void EditorSettings::writeSizeRatioSoon (double ratio)
+{
+    pendingSizeRatio = sizeRatioText (ratio);
+    startTimer (millisecondsBeforeSaving);
+}
+
+void EditorSettings::timerCallback()
+{
+    stopTimer();
+    writePendingSizeRatio();
+}
+
+void EditorSettings::writePendingSizeRatio()
+{
+    if (pendingSizeRatio.has_value())
+        write (sizeRatioKey, *pendingSizeRatio);
+
+    pendingSizeRatio.reset();
 }
 
 double EditorSettings::getMinimumSizeRatio()
@@ -73,11 +138,11 @@ double EditorSettings::readSizeRatio (const juce::PropertySet& settings)
     return juce::jlimit (getMinimumSizeRatio(), getMaximumSizeRatio(), value);
 }
 
-void EditorSettings::writeSizeRatio (juce::PropertySet& settings, double ratio)
+juce::String EditorSettings::sizeRatioText (double ratio)
 {
     // The framework's text for a double keeps 16 decimals, which does not
     // always read back as the same number; the shortest exact form does.
     char text[32] {};
     const auto result = std::to_chars (text, text + sizeof (text) - 1, ratio);
-    settings.setValue (sizeRatioKey, juce::String (text, (size_t) (result.ptr - text)));
+    return juce::String (text, (size_t) (result.ptr - text));
 }

@@ -289,18 +289,14 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     bindParameterControls();
     bindCommandButtons();
 
-    double ratio = EditorSettings::defaultSizeRatio;
+    const auto settings = appProperties.read();
+    const double ratio = EditorSettings::readSizeRatio (settings);
+    tooltipsEnabled = settings.getBoolValue (EditorSettings::tooltipsEnabledKey, true);
+    infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
 
-    if (auto* settings = appProperties.getFile())
-    {
-        ratio = EditorSettings::readSizeRatio (*settings);
-        tooltipsEnabled = settings->getBoolValue (EditorSettings::tooltipsEnabledKey, true);
-        infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
-
-        for (auto* knob : filmstripKnobs())
-            if (knob != nullptr)
-                setValuePopupEnabled (*knob, tooltipsEnabled);
-    }
+    for (auto* knob : filmstripKnobs())
+        if (knob != nullptr)
+            setValuePopupEnabled (*knob, tooltipsEnabled);
 
     if (auto* sizeRules = getConstrainer())
     {
@@ -333,8 +329,7 @@ ZelvaronAudioProcessorEditor::~ZelvaronAudioProcessorEditor()
 
 void ZelvaronAudioProcessorEditor::storeSizeRatio()
 {
-    if (auto* settings = appProperties.getFile())
-        EditorSettings::writeSizeRatio (*settings, (double) ((float) getWidth() / (float) EditorLayout::designWidth));
+    appProperties.writeSizeRatioSoon ((double) ((float) getWidth() / (float) EditorLayout::designWidth));
 }
 
 void ZelvaronAudioProcessorEditor::resized()
@@ -799,11 +794,7 @@ void ZelvaronAudioProcessorEditor::toggleHoverHelp()
     tooltipsEnabled = infoButton.getToggleState();
 
     // Written at once, not after the settings file's save delay.
-    if (auto* settings = appProperties.getFile())
-    {
-        settings->setValue (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
-        settings->saveIfNeeded();
-    }
+    appProperties.write (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
 
     if (! tooltipsEnabled)
         statusLabel.setText ({}, juce::dontSendNotification);

@@ -234,6 +234,37 @@ TEST_F (EditorWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking
     EXPECT_EQ (again.getWidth(), 954);
 }
 
+TEST_F (EditorWindowTest, TwoWindowsKeepEachOthersChoiceInTheFile)
+{
+    // Two plug-in instances, both windows opened on the same file.
+    writeSettings ("0.25", true);
+    ZelvaronAudioProcessor otherProcessor;
+    auto& first = open();
+    std::unique_ptr<ZelvaronAudioProcessorEditor> second (static_cast<ZelvaronAudioProcessorEditor*> (otherProcessor.createEditor()));
+    second->setTopLeftPosition (0, 1000); // beside the first: a press on the first must find it on top
+    second->setVisible (true);
+    second->addToDesktop (0);
+    pump (tickMs);
+
+    // The second window resized (written after the save delay), then INFO off in the first (written at once).
+    second->setSize (1909, 918);
+    click (first, shownBounds (first.infoButton).getCentre());
+    ASSERT_FALSE (first.tooltipsEnabled);
+    EXPECT_EQ (readSettings()->getValue (EditorSettings::tooltipsEnabledKey), juce::String ("0"));
+
+    pump (3200);
+    EXPECT_EQ (readSettings()->getValue (EditorSettings::tooltipsEnabledKey), juce::String ("0")) << "the resized window's save kept INFO";
+    EXPECT_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), 0.5);
+
+    // Closing writes the closing window's size alone.
+    close();
+    otherProcessor.editorBeingDeleted (second.get());
+    second.reset();
+    auto stored = readSettings();
+    EXPECT_EQ (stored->getValue (EditorSettings::tooltipsEnabledKey), juce::String ("0"));
+    EXPECT_EQ (stored->getDoubleValue (EditorSettings::sizeRatioKey), 0.5);
+}
+
 TEST_F (EditorWindowTest, AtHalfScaleEveryChildSitsAtItsDesignRectangleHalved)
 {
     writeSettings ("0.5");
