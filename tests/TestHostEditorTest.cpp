@@ -143,6 +143,8 @@ TEST_F (TestHostEditorTest, RefusesWhatItCannotDo)
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--load-state",
           folder.getChildFile ("missing.state").getFullPathName() },
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--wait" },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--host-size", "1900" },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--host-size", "0x500" },
         { "editor", bundle.getFullPathName() },
     };
 
@@ -275,7 +277,76 @@ TEST_F (TestHostEditorTest, AStoredWidthComesBackUnchangedAtEveryOpening)
             // The host's own resize to the width may round the height up; the stored size
             // opens at the nearest pixels.
             if (opening > 0)
+            {
                 EXPECT_EQ (window[4].getIntValue(), juce::roundToInt (width / EditorLayout::aspectRatio)) << "opening " << opening;
+            }
         }
     }
+}
+
+TEST_F (TestHostEditorTest, ASizeTheHostForcesShowsTheWholeDesignBetweenBandsAndLeavesTheNextOpening)
+{
+    const auto home = folder.getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+    const auto settings = home.getChildFile (".Zelvaron").getChildFile ("Zelvaron.settings");
+
+    const auto show = [&] (const juce::String& size)
+    {
+        const auto picture = folder.getChildFile ("forced-" + size + ".png");
+        const auto run = runTestHost ({ "editor", bundle.getFullPathName(), picture.getFullPathName(),
+                                        "--host-size", size, "--wait", "500" },
+                                      home);
+        EXPECT_EQ (run.exitCode, 0u) << run.output;
+        EXPECT_EQ (fieldsOf (run.output, "window").joinIntoString (" ").fromFirstOccurrenceOf (" 0 0 ", false, false),
+                   size.replace ("x", " "));
+        return loadPng (picture);
+    };
+
+    // Taller than the design: at 1900 wide it is 913 high, centred 43 pixels down.
+    const auto forced = show ("1900x1000");
+    ASSERT_EQ (forced.getBounds(), juce::Rectangle<int> (1900, 1000));
+
+    // The next opening keeps the size the editor opened at, not the forced one.
+    {
+        juce::PropertiesFile stored (settings, juce::PropertiesFile::Options());
+        EXPECT_EQ (stored.getDoubleValue ("sizeRatio"), static_cast<double> (954.0f / 3818.0f));
+    }
+
+    // The design, INFO, the status line, BYPASS and the logo in the footer included, as the
+    // window of the design's own size at that width shows it.
+    const auto atAspect = show ("1900x913");
+    ASSERT_EQ (atAspect.getBounds(), juce::Rectangle<int> (1900, 913));
+
+    // The corner for the user's drag sits at the window's corner, 18 pixels square.
+    const auto corner = [] (const juce::Image& image, int x, int y)
+    {
+        return x >= image.getWidth() - 18 && y >= image.getHeight() - 18;
+    };
+
+    int differing = 0, offBand = 0;
+
+    for (int y = 0; y < forced.getHeight(); ++y)
+    {
+        for (int x = 0; x < forced.getWidth(); x += 2)
+        {
+            if (corner (forced, x, y) || corner (atAspect, x, y - 43))
+                continue;
+
+            const auto pixel = forced.getPixelAt (x, y);
+
+            if (y < 43 || y >= 43 + 913)
+            {
+                offBand += pixel != juce::Colour (0xff1a1a1a) ? 1 : 0;
+                continue;
+            }
+
+            const auto other = atAspect.getPixelAt (x, y - 43);
+            const auto step = juce::jmax (std::abs (pixel.getRed() - other.getRed()), std::abs (pixel.getGreen() - other.getGreen()),
+                                          std::abs (pixel.getBlue() - other.getBlue()));
+            differing += step > 1 ? 1 : 0;
+        }
+    }
+
+    EXPECT_EQ (offBand, 0) << "the spare bands take the window's colour";
+    EXPECT_EQ (differing, 0);
 }
