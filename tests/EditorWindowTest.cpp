@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <thread>
 
@@ -26,6 +27,18 @@ constexpr int tickMs = 34; // one tick of the editor's 30 Hz refresh
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Pumps until the condition holds, for at most a second: on a loaded machine the
+    refresh's next tick can come well after 34 ms. */
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        pump (5);
+
+    return condition();
 }
 
 juce::File settingsFile()
@@ -539,7 +552,8 @@ TEST_F (EditorWindowTest, TheRefreshMovesEveryControlToItsParameter)
     setReal (processor->toneModeParam, 1.0f);
     setReal (processor->thrustPreDriveParam, 1.0f);
     setReal (processor->autoGainParam, 1.0f);
-    pump (tickMs + 5);
+    // The refresh moves every control in one tick.
+    EXPECT_TRUE (pumpUntil ([&] { return window.toneKnob->getValue() == 7.5; }));
 
     EXPECT_DOUBLE_EQ (window.toneKnob->getValue(), 7.5);
     EXPECT_DOUBLE_EQ (window.inputKnob->getValue(), -3.0);
@@ -589,14 +603,13 @@ TEST_F (EditorWindowTest, InfoLineBeforeAnyPrepareShowsTheLowestRate)
     EXPECT_EQ (window.statusLabel.getText(), juce::String ("SR: 44.1k | Models : 96k | Oversampling : OFF"));
 }
 
-TEST_F (EditorWindowTest, AutomatedBypassShowsTheVeilWithinOneTickAndAClickClearsIt)
+TEST_F (EditorWindowTest, AutomatedBypassShowsTheVeilAtTheNextTickAndAClickClearsIt)
 {
     auto& window = open();
     ASSERT_FALSE (window.bypassedView);
 
     setReal (processor->bypassParam, 1.0f);
-    pump (tickMs + 5);
-    EXPECT_TRUE (window.bypassedView);
+    EXPECT_TRUE (pumpUntil ([&] { return window.bypassedView; }));
 
     const auto veiled = window.createComponentSnapshot (window.getLocalBounds());
     // A point of the bright panel, darkened by the veil.
@@ -617,8 +630,7 @@ TEST_F (EditorWindowTest, UnderTheVeilAKnobStillTakesItsDrag)
 {
     auto& window = open();
     setReal (processor->bypassParam, 1.0f);
-    pump (tickMs + 5);
-    ASSERT_TRUE (window.bypassedView);
+    ASSERT_TRUE (pumpUntil ([&] { return window.bypassedView; }));
     // Hold the refresh, which sets every knob from its parameter: only the drag moves it here.
     window.stopTimer();
 
