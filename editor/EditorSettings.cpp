@@ -6,7 +6,12 @@
 #include <charconv>
 
 EditorSettings::EditorSettings() = default;
-EditorSettings::~EditorSettings() = default;
+
+EditorSettings::~EditorSettings()
+{
+    stopTimer();
+    writePendingSizeRatio();
+}
 
 juce::PropertiesFile::Options EditorSettings::getOptions()
 {
@@ -17,73 +22,117 @@ juce::PropertiesFile::Options EditorSettings::getOptions()
     return options;
 }
 
-namespace
+juce::File EditorSettings::getFile()
 {
-// The settings of the file at the options' location; the defaults, kept in memory
-// and never saved, when that file cannot be read. The framework reads the file
-// again: in between, only another editor can replace it, with a whole file of its
-// own, since every save goes through a temporary file.
-std::unique_ptr<juce::PropertiesFile> openSettings (const juce::PropertiesFile::Options& options)
-{
-    const auto location = options.getDefaultFile();
-
-    if (EditorSettings::canBeRead (location))
-        return std::make_unique<juce::PropertiesFile> (location, options);
-
-    return std::make_unique<juce::PropertiesFile> (juce::File(), options);
-}
-} // namespace
-
-juce::PropertiesFile* EditorSettings::getFile()
-{
-    if (file == nullptr)
+    if (file == juce::File())
     {
         auto options = getOptions();
 
        #if JUCE_WINDOWS || JUCE_MAC
         options.commonToAllUsers = true;
-        auto common = openSettings (options);
+        const auto common = options.getDefaultFile();
 
         // A shared file that cannot be read gives the defaults; the user's own does not replace it.
-        if (common->getFile() == juce::File() || common->save())
-        {
-            file = std::move (common);
-            return file.get();
-        }
+        if (auto existing = readFile (common); ! existing.has_value() || writeFile (common, *existing))
+            return file = common;
 
         options.commonToAllUsers = false;
        #endif
 
-        file = openSettings (options);
+        file = options.getDefaultFile();
     }
 
-    return file.get();
+    return file;
 }
 
-bool EditorSettings::canBeRead (const juce::File& settingsFile)
+std::optional<juce::PropertySet> EditorSettings::readFile (const juce::File& source)
 {
-    if (! settingsFile.exists())
-        return true;
+    juce::PropertySet keys;
 
-    const auto xml = UntrustedXmlReader::readFile (settingsFile);
+    if (! source.exists())
+        return keys;
 
-    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
-        return false;
+    const auto document = UntrustedXmlReader::readFile (source);
 
-    for (const auto* value : xml->getChildIterator())
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return std::nullopt;
+
+    for (const auto* value : document->getChildIterator())
     {
         if (! value->hasTagName ("VALUE") || value->getFirstChildElement() != nullptr)
-            return false;
+            return std::nullopt;
 
         for (int i = 0; i < value->getNumAttributes(); ++i)
             if (value->getAttributeName (i) != "name" && value->getAttributeName (i) != "val")
-                return false;
+                return std::nullopt;
 
+        // The framework's own writer would parse such a value again as XML; the plug-in writes none.
         if (value->getStringAttribute ("val").containsChar ('<'))
-            return false;
+            return std::nullopt;
+
+        if (const auto name = value->getStringAttribute ("name"); name.isNotEmpty())
+            keys.setValue (name, value->getStringAttribute ("val"));
     }
 
-    return true;
+    return keys;
+}
+
+bool EditorSettings::writeFile (const juce::File& target, juce::PropertySet& keys)
+{
+    // The framework's properties-file form: the document readFile reads.
+    juce::XmlElement document ("PROPERTIES");
+    const auto& values = keys.getAllProperties();
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* value = document.createNewChildElement ("VALUE");
+        value->setAttribute ("name", values.getAllKeys()[i]);
+        value->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    // Written beside the file, then moved over it in one step.
+    return ! target.isDirectory() && target.getParentDirectory().createDirectory() && document.writeTo (target);
+}
+
+juce::PropertySet EditorSettings::read()
+{
+    return readFile (getFile()).value_or (juce::PropertySet());
+}
+
+bool EditorSettings::write (const juce::String& key, const juce::var& value)
+{
+    const auto target = getFile();
+    auto keys = readFile (target);
+
+    // A file that was refused stays as it is.
+    if (! keys.has_value())
+        return false;
+
+    if (target.existsAsFile() && keys->containsKey (key) && keys->getValue (key) == value.toString())
+        return true;
+
+    keys->setValue (key, value);
+    return writeFile (target, *keys);
+}
+
+void EditorSettings::writeSizeRatioSoon (double ratio)
+{
+    pendingSizeRatio = sizeRatioText (ratio);
+    startTimer (millisecondsBeforeSaving);
+}
+
+void EditorSettings::timerCallback()
+{
+    stopTimer();
+    writePendingSizeRatio();
+}
+
+void EditorSettings::writePendingSizeRatio()
+{
+    if (pendingSizeRatio.has_value())
+        write (sizeRatioKey, *pendingSizeRatio);
+
+    pendingSizeRatio.reset();
 }
 
 double EditorSettings::getMinimumSizeRatio()
@@ -110,11 +159,11 @@ double EditorSettings::readSizeRatio (const juce::PropertySet& settings)
     return defaultSizeRatio;
 }
 
-void EditorSettings::writeSizeRatio (juce::PropertySet& settings, double ratio)
+juce::String EditorSettings::sizeRatioText (double ratio)
 {
     // The framework's text for a double keeps 16 decimals, which does not
     // always read back as the same number; the shortest exact form does.
     char text[32] {};
     const auto result = std::to_chars (text, text + sizeof (text) - 1, ratio);
-    settings.setValue (sizeRatioKey, juce::String (text, (size_t) (result.ptr - text)));
+    return juce::String (text, (size_t) (result.ptr - text));
 }

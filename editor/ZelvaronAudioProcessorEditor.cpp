@@ -327,18 +327,14 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     bindParameterControls();
     bindCommandButtons();
 
-    double ratio = EditorSettings::defaultSizeRatio;
+    const auto settings = appProperties.read();
+    const double ratio = EditorSettings::readSizeRatio (settings);
+    tooltipsEnabled = settings.getBoolValue (EditorSettings::tooltipsEnabledKey, true);
+    infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
 
-    if (auto* settings = appProperties.getFile())
-    {
-        ratio = EditorSettings::readSizeRatio (*settings);
-        tooltipsEnabled = settings->getBoolValue (EditorSettings::tooltipsEnabledKey, true);
-        infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
-
-        for (auto* knob : filmstripKnobs())
-            if (knob != nullptr)
-                setValuePopupEnabled (*knob, tooltipsEnabled);
-    }
+    for (auto* knob : filmstripKnobs())
+        if (knob != nullptr)
+            setValuePopupEnabled (*knob, tooltipsEnabled);
 
     if (auto* sizeRules = getConstrainer())
     {
@@ -348,8 +344,8 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     }
 
     setResizable (true, true);
-    setSize (juce::jlimit (EditorLayout::minimumWidth, EditorLayout::designWidth, (int) (ratio * EditorLayout::designWidth)),
-             juce::jlimit (EditorLayout::minimumHeight, EditorLayout::designHeight, (int) (ratio * EditorLayout::designHeight)));
+    const auto size = EditorLayout::windowSize (ratio);
+    setSize (size.getWidth(), size.getHeight());
 
     if (tooltipsEnabled)
         statusLabel.setText (buildInfoLine(), juce::dontSendNotification);
@@ -371,16 +367,22 @@ ZelvaronAudioProcessorEditor::~ZelvaronAudioProcessorEditor()
 
 void ZelvaronAudioProcessorEditor::storeSizeRatio()
 {
-    if (auto* settings = appProperties.getFile())
-        EditorSettings::writeSizeRatio (*settings, (double) ((float) getWidth() / (float) EditorLayout::designWidth));
+    // A size a host imposed off the design's aspect is no scale the user chose:
+    // the next opening keeps the last one.
+    if (EditorLayout::isAtDesignAspect (getWidth(), getHeight()))
+        appProperties.writeSizeRatioSoon ((double) ((float) getWidth() / (float) EditorLayout::designWidth));
+}
+
+juce::Rectangle<int> ZelvaronAudioProcessorEditor::getDesignArea() const
+{
+    return EditorLayout::designArea (getWidth(), getHeight());
 }
 
 void ZelvaronAudioProcessorEditor::resized()
 {
     storeSizeRatio();
 
-    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
-    const auto transform = juce::AffineTransform::scale (s);
+    const auto transform = EditorLayout::designTransform (getDesignArea());
 
     auto place = [&transform] (juce::Component& child, juce::Rectangle<int> design)
     {
@@ -531,12 +533,20 @@ void ZelvaronAudioProcessorEditor::updateABButtonColours()
 
 void ZelvaronAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
-    const int width = getWidth();
+    // The bands' colour under everything: it fills what the design leaves of the
+    // window, the spare bands beside a design that a host's size does not fit.
+    g.fillAll (bandColour);
+
+    // The design is drawn in its area as in a window of that size.
+    const auto area = getDesignArea();
+    g.setOrigin (area.getPosition());
+    const float s = EditorLayout::designScale (area);
+    const int width = area.getWidth();
+    const int height = area.getHeight();
     const int header = (int) (EditorLayout::headerHeight * s);
     const int footer = (int) (EditorLayout::footerHeight * s);
     const int background = (int) (EditorLayout::backgroundHeight * s);
-    const int footerTop = getHeight() - footer;
+    const int footerTop = height - footer;
 
     g.setColour (bandColour);
     g.fillRect (0, 0, width, header);
@@ -549,7 +559,7 @@ void ZelvaronAudioProcessorEditor::paint (juce::Graphics& g)
     g.drawLine (0.0f, (float) footerTop, (float) width, (float) footerTop, 2.0f);
 
     if (logoImage.isValid())
-        g.drawImage (logoImage, EditorLayout::footerLogo (width, getHeight(), s, logoImage.getWidth(), logoImage.getHeight()).toFloat());
+        g.drawImage (logoImage, EditorLayout::footerLogo (width, height, s, logoImage.getWidth(), logoImage.getHeight()).toFloat());
 
     // The Spatial and Thrust strips show through the background's windows.
     for (auto* knob : { spatialKnob.get(), thrustKnob.get() })
@@ -605,17 +615,18 @@ void ZelvaronAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     if (! bypassedView)
         return;
 
-    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
+    const auto area = getDesignArea();
     g.setColour (juce::Colours::black.withAlpha (veilAlpha));
-    g.fillRect (getLocalBounds());
+    g.fillRect (area);
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (s * veilFontHeight, juce::Font::bold));
-    g.drawText ("BYPASSED", getLocalBounds(), juce::Justification::centred, true);
+    g.setFont (juce::Font (EditorLayout::designScale (area) * veilFontHeight, juce::Font::bold));
+    g.drawText ("BYPASSED", area, juce::Justification::centred, true);
 }
 
 void ZelvaronAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
-    if (! bypassedView)
+    // The veil covers the design, not the spare bands beside it.
+    if (! bypassedView || ! getDesignArea().contains (event.getPosition()))
     {
         juce::AudioProcessorEditor::mouseDown (event);
         return;
@@ -839,11 +850,7 @@ void ZelvaronAudioProcessorEditor::toggleHoverHelp()
     tooltipsEnabled = infoButton.getToggleState();
 
     // Written at once, not after the settings file's save delay.
-    if (auto* settings = appProperties.getFile())
-    {
-        settings->setValue (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
-        settings->saveIfNeeded();
-    }
+    appProperties.write (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
 
     if (! tooltipsEnabled)
         statusLabel.setText ({}, juce::dontSendNotification);
