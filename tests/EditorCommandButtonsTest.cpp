@@ -220,6 +220,9 @@ TEST_F (EditorCommandsTest, InfoSwitchesHelpAndValuePopupsAndStoresTheChoiceAtOn
     mouseEvent (drive, drive.getLocalBounds().getCentre(), {});
     moveToBareSpot();
 
+    // The display's own events for the moves so far must not arrive after the click: one
+    // would take the pointer off INFO and put the info line back before any hover.
+    WindowDriver::settlePointer (window.infoButton, window.infoButton.getLocalBounds().getCentre());
     clickAndPump (window.infoButton);
 
     EXPECT_TRUE (window.tooltipsEnabled);
