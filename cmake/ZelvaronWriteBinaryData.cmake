@@ -34,6 +34,8 @@ endfunction()
 # JUCE's identifier for a file: its name with spaces and dots as underscores and
 # every other character that cannot be in an identifier dropped; a leading digit
 # gets an underscore before it, and a name already taken a number after it.
+# (JUCE also appends an underscore to a name that is a C++ keyword, which no
+# file with an extension can give.)
 function(identifier_for file_name taken out)
     string(REGEX REPLACE "[ .]" "_" name "${file_name}")
     string(REGEX REPLACE "[^A-Za-z0-9_]" "" name "${name}")
@@ -79,6 +81,12 @@ function(hash_of name out)
     endwhile()
 
     set(${out} "0x${digits}" PARENT_SCOPE)
+endfunction()
+
+# The entries of a name list, one a line, with a comma after all but the last.
+function(quoted_lines out)
+    list(JOIN ARGN "\",\n    \"" joined)
+    set(${out} "    \"${joined}\"\n" PARENT_SCOPE)
 endfunction()
 
 file(STRINGS "${INPUT_LIST}" files)
@@ -219,16 +227,8 @@ const char* namedResourceList[] =
 {
 ")
 
-foreach(i RANGE ${last})
-    list(GET names ${i} name)
-    set(separator ",")
-
-    if(i EQUAL last)
-        set(separator "")
-    endif()
-
-    string(APPEND table "    \"${name}\"${separator}\n")
-endforeach()
+quoted_lines(lines ${names})
+string(APPEND table "${lines}")
 
 string(APPEND table "};
 
@@ -236,16 +236,8 @@ const char* originalFilenames[] =
 {
 ")
 
-foreach(i RANGE ${last})
-    list(GET file_names ${i} file_name)
-    set(separator ",")
-
-    if(i EQUAL last)
-        set(separator "")
-    endif()
-
-    string(APPEND table "    \"${file_name}\"${separator}\n")
-endforeach()
+quoted_lines(lines ${file_names})
+string(APPEND table "${lines}")
 
 string(APPEND table "};
 
