@@ -28,6 +28,25 @@ inline float parameterValueIn (const juce::String& output, const juce::String& i
     return -1.0f;
 }
 
+/** Reads the host's output until its "window:" line and gives that line's fields (id, x, y,
+    width, height); what was read is added to the output. One byte at a time: a longer read
+    waits for the whole count or the end. */
+inline juce::StringArray readUntilWindowIsUp (juce::ChildProcess& host, juce::String& output)
+{
+    juce::StringArray window;
+    char byte = 0;
+
+    while (window.size() != 5 && host.readProcessOutput (&byte, 1) == 1)
+    {
+        output += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
+
+        if (byte == '\n')
+            window = fieldsOf (output, "window");
+    }
+
+    return window;
+}
+
 inline juce::Image loadPng (const juce::File& file)
 {
     juce::FileInputStream stream (file);
