@@ -258,3 +258,95 @@ TEST (ResourceTableTest, BackgroundIsOpenOnlyOverTheStripsDrawnBeneathIt)
             EXPECT_EQ (alphaAt (p.x, p.y), 255) << p.toString();
     }
 }
+
+namespace
+{
+struct Array
+{
+    const char* data;
+    int size;
+    const char* fileName;
+};
+
+// Each resource as the plug-in reaches it: its own array and size constant.
+const Array embeddedArrays[] = {
+    { BinaryData::Heart_icon_svg, BinaryData::Heart_icon_svgSize, "Heart_icon.svg" },
+    { BinaryData::KM_W_Logo_png, BinaryData::KM_W_Logo_pngSize, "KM_W_Logo.png" },
+    { BinaryData::Save_60x60_png, BinaryData::Save_60x60_pngSize, "Save_60x60.png" },
+    { BinaryData::Delete_60x60_png, BinaryData::Delete_60x60_pngSize, "Delete_60x60.png" },
+    { BinaryData::LeftPreset_60x60_png, BinaryData::LeftPreset_60x60_pngSize, "LeftPreset_60x60.png" },
+    { BinaryData::RightPreset_60x60_png, BinaryData::RightPreset_60x60_pngSize, "RightPreset_60x60.png" },
+    { BinaryData::Background_main_png, BinaryData::Background_main_pngSize, "Background_main.png" },
+    { BinaryData::Drive_knob_png, BinaryData::Drive_knob_pngSize, "Drive_knob.png" },
+    { BinaryData::Input_knob_png, BinaryData::Input_knob_pngSize, "Input_knob.png" },
+    { BinaryData::LofiWarm_button_png, BinaryData::LofiWarm_button_pngSize, "LofiWarm_button.png" },
+    { BinaryData::logozelvaron_png, BinaryData::logozelvaron_pngSize, "logozelvaron.png" },
+    { BinaryData::ModelA_button_png, BinaryData::ModelA_button_pngSize, "ModelA_button.png" },
+    { BinaryData::ModelB_button_png, BinaryData::ModelB_button_pngSize, "ModelB_button.png" },
+    { BinaryData::ModelC_button_png, BinaryData::ModelC_button_pngSize, "ModelC_button.png" },
+    { BinaryData::Output_knob_png, BinaryData::Output_knob_pngSize, "Output_knob.png" },
+    { BinaryData::overlay_png, BinaryData::overlay_pngSize, "overlay.png" },
+    { BinaryData::pre_post_button_png, BinaryData::pre_post_button_pngSize, "pre_post_button.png" },
+    { BinaryData::Presence_button_png, BinaryData::Presence_button_pngSize, "Presence_button.png" },
+    { BinaryData::Pultec_button_png, BinaryData::Pultec_button_pngSize, "Pultec_button.png" },
+    { BinaryData::Spatial_knob_png, BinaryData::Spatial_knob_pngSize, "Spatial_knob.png" },
+    { BinaryData::ThrustKnob_png, BinaryData::ThrustKnob_pngSize, "ThrustKnob.png" },
+    { BinaryData::Tone_knob_png, BinaryData::Tone_knob_pngSize, "Tone_knob.png" },
+    { BinaryData::Tubes_Inside_png, BinaryData::Tubes_Inside_pngSize, "Tubes_Inside.png" },
+    { BinaryData::A_96_json, BinaryData::A_96_jsonSize, "A_96.json" },
+    { BinaryData::B_96_json, BinaryData::B_96_jsonSize, "B_96.json" },
+    { BinaryData::C_96_json, BinaryData::C_96_jsonSize, "C_96.json" },
+};
+
+// Whether [begin, end) lies inside mappings of this process that cannot be written.
+bool isReadOnlyMemory (const char* begin, const char* end)
+{
+    const auto first = reinterpret_cast<juce::uint64> (begin);
+    const auto last = reinterpret_cast<juce::uint64> (end);
+    auto covered = first;
+    juce::StringArray mappings;
+    mappings.addLines (juce::File ("/proc/self/maps").loadFileAsString());
+
+    // The lines are sorted by address: "start-end perms offset device inode path".
+    for (const auto& line : mappings)
+    {
+        const auto range = line.upToFirstOccurrenceOf (" ", false, false);
+        const auto start = (juce::uint64) range.upToFirstOccurrenceOf ("-", false, false).getHexValue64();
+        const auto stop = (juce::uint64) range.fromFirstOccurrenceOf ("-", false, false).getHexValue64();
+
+        if (start <= covered && covered < stop)
+        {
+            if (line.fromFirstOccurrenceOf (" ", false, false)[1] == 'w')
+                return false;
+
+            covered = stop;
+
+            if (covered >= last)
+                return true;
+        }
+    }
+
+    return false;
+}
+} // namespace
+
+TEST (ResourceTableTest, EveryArrayHoldsItsFileInReadOnlyMemory)
+{
+    ASSERT_EQ (static_cast<int> (std::size (embeddedArrays)), BinaryData::namedResourceListSize);
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const auto& resource = embeddedArrays[i];
+        SCOPED_TRACE (resource.fileName);
+        EXPECT_STREQ (BinaryData::originalFilenames[i], resource.fileName);
+
+        juce::MemoryBlock file;
+        ASSERT_TRUE (sourceFileOf (resource.fileName).loadFileAsData (file));
+        ASSERT_EQ (static_cast<size_t> (resource.size), file.getSize());
+        EXPECT_EQ (std::memcmp (resource.data, file.getData(), file.getSize()), 0);
+        EXPECT_EQ (resource.data[resource.size], 0);
+
+        // The bytes and their closing zero cannot be written over.
+        EXPECT_TRUE (isReadOnlyMemory (resource.data, resource.data + resource.size + 1));
+    }
+}
