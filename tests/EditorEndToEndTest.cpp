@@ -3,6 +3,7 @@
 // model button, "BYPASS" and the preset ">" button, with a picture of the window
 // after each step and the parameters and preset name read back through the host.
 
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHostOutput.h"
 #include "tools/testhost/PluginHost.h"
 
@@ -26,7 +27,7 @@ juce::File presetFolder()
 /** Runs a command to its end; its exit code, or 255 when it could not start. */
 juce::uint32 run (const juce::StringArray& command, juce::String* output = nullptr)
 {
-    juce::ChildProcess process;
+    ScopedChildProcess process;
 
     if (! process.start (command))
         return 255;
@@ -93,7 +94,7 @@ TEST_F (EditorEndToEndTest, ModelBypassAndNextPresetClickedOnTheDisplayReachTheH
     writePreset ("Aardvark", 7.0f);
     juce::String output;
 
-    juce::ChildProcess host;
+    ScopedChildProcess host;
     const auto finalPicture = pictures.getChildFile ("4-closed.png");
     ASSERT_TRUE (host.start (juce::StringArray { testHost.getFullPathName(), "editor", bundle.getFullPathName(),
                                                  finalPicture.getFullPathName(),

@@ -6,6 +6,7 @@
 #include "editor/EditorSettings.h"
 #include "editor/ZelvaronAudioProcessorEditor.h"
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
 
 #include <BinaryData.h>
@@ -594,7 +595,7 @@ TEST_F (EditorWindowTest, AtFullSizeThePanelMatchesTheArtGeneratorsComposite)
     const auto editorPicture = window.createComponentSnapshot (window.getLocalBounds());
 
     const auto compositeFile = juce::File::createTempFile (".png");
-    juce::ChildProcess generator;
+    ScopedChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,
                                                       "--composite", compositeFile.getFullPathName() }));
     const auto output = generator.readAllProcessOutput();

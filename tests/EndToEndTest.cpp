@@ -1,5 +1,6 @@
 // The built VST3 bundle, loaded through the hosting code a DAW would use.
 
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
@@ -127,7 +128,7 @@ protected:
     juce::uint32 run (juce::StringArray arguments, juce::String& printed)
     {
         arguments.insert (0, juce::File (ZELVARON_TEST_HOST).getFullPathName());
-        juce::ChildProcess process;
+        ScopedChildProcess process;
         if (! process.start (arguments))
             return 255;
 
