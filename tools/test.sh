@@ -15,9 +15,11 @@ root="$(pwd -P)"
 
 jobs="$(nproc)"
 
-# Runs one build's suite; called by the outer run under the virtual display.
+# Runs one build's suite; called by the outer run under the virtual display. A
+# test that hangs fails after ten minutes (the slowest takes under a minute
+# sanitized), and CTest ends it with everything it started.
 run_suite() {
-    ctest --test-dir "$1" --output-on-failure -j "$jobs"
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
 }
 
 # The processes whose program lies in build/ or build-sanitize/ of this checkout.
