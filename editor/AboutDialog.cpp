@@ -115,8 +115,15 @@ void AboutDialog::showCentredIn (juce::Component& topLevel)
     topLevel.addAndMakeVisible (*this);
     setBounds ((topLevel.getWidth() - width) / 2, (topLevel.getHeight() - height) / 2, width, height);
     setVisible (true);
-    toFront (true);
-    grabKeyboardFocus();
+    toFront (true); // takes the focus once the box is showing
+}
+
+void AboutDialog::takeFocusWhenShowing()
+{
+    // Focus can only go to a component on the screen: a box not showing yet takes
+    // it when it is shown, or when it moves into a window that is.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void AboutDialog::close()
@@ -134,14 +141,12 @@ void AboutDialog::mouseDown (const juce::MouseEvent&)
 
 void AboutDialog::visibilityChanged()
 {
-    if (isVisible())
-        grabKeyboardFocus();
+    takeFocusWhenShowing();
 }
 
 void AboutDialog::parentHierarchyChanged()
 {
-    if (isVisible())
-        grabKeyboardFocus();
+    takeFocusWhenShowing();
 }
 
 bool AboutDialog::keyPressed (const juce::KeyPress& key)

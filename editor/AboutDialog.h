@@ -69,6 +69,7 @@ public:
 
 private:
     void close();
+    void takeFocusWhenShowing();
 
     CloseButton closeButton;
     WebsiteLabel websiteLabel;

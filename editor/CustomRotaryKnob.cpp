@@ -1,5 +1,7 @@
 #include "editor/CustomRotaryKnob.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr juce::uint32 strokeColour = 0xffffffff;
@@ -10,6 +12,32 @@ namespace
     constexpr float thicknessPerRadius = 0.12f;
     constexpr float pointerWidthPerThickness = 0.6f;
     constexpr float pointerLengthPerRadius = 0.35f;
+
+    // The circle the knob draws: the outer edge of its stroke touches the shorter side.
+    struct Circle
+    {
+        juce::Point<float> centre;
+        float radius;
+    };
+
+    Circle circleIn (juce::Rectangle<float> bounds)
+    {
+        return { bounds.getCentre(), juce::jmin (bounds.getWidth(), bounds.getHeight()) * 0.5f };
+    }
+
+    // Where along its travel the knob is drawn. A value that is not a number (which
+    // no control of the editor sets) is drawn at the knob's reset value, or at the
+    // start: no path is built from it.
+    float drawnProportion (juce::Slider& knob)
+    {
+        const auto proportion = knob.valueToProportionOfLength (knob.getValue());
+
+        if (std::isfinite (proportion))
+            return static_cast<float> (proportion);
+
+        const auto reset = knob.valueToProportionOfLength (knob.getDoubleClickReturnValue());
+        return std::isfinite (reset) ? static_cast<float> (juce::jlimit (0.0, 1.0, reset)) : 0.0f;
+    }
 }
 
 CustomRotaryKnob::CustomRotaryKnob()
@@ -48,10 +76,10 @@ void CustomRotaryKnob::mouseUp (const juce::MouseEvent& e)
 
 void CustomRotaryKnob::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto outerRadius = juce::jmin (bounds.getWidth(), bounds.getHeight()) * 0.5f;
-    const auto cx = bounds.getX() + bounds.getWidth() * 0.5f;
-    const auto cy = bounds.getY() + bounds.getHeight() * 0.5f;
+    const auto circle = circleIn (getLocalBounds().toFloat());
+    const auto outerRadius = circle.radius;
+    const auto cx = circle.centre.x;
+    const auto cy = circle.centre.y;
 
     const auto rotary = getRotaryParameters();
     const auto start = rotary.startAngleRadians;
@@ -71,7 +99,7 @@ void CustomRotaryKnob::paint (juce::Graphics& g)
     g.strokePath (track, stroke);
 
     // The slider's own mapping, so a skewed range is honoured.
-    const auto proportion = static_cast<float> (valueToProportionOfLength (getValue()));
+    const auto proportion = drawnProportion (*this);
     const auto angle = arcMode == 1 ? (1.0f - proportion) * (start - end) + end
                                     : (end - start) * proportion + start;
 
@@ -91,4 +119,13 @@ void CustomRotaryKnob::paint (juce::Graphics& g)
     pointer.addRectangle (-0.5f * pointerWidth, 0.5f * thickness - radius,
                           pointerWidth, pointerLengthPerRadius * radius);
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (cx, cy));
+}
+
+bool CustomRotaryKnob::hitTest (int x, int y)
+{
+    if (! juce::Slider::hitTest (x, y))
+        return false;
+
+    const auto circle = circleIn (getLocalBounds().toFloat());
+    return circle.centre.getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f }) <= circle.radius;
 }

@@ -17,6 +17,10 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    /** Takes a press, and counts the mouse as over the knob, only inside the circle
+        it draws: the rectangles of neighbouring knobs overlap. */
+    bool hitTest (int x, int y) override;
+
     /** 0: the value arc runs from the start angle to the value; 1: from the value to the end angle. */
     int arcMode = 0;
 

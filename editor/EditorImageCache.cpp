@@ -121,78 +121,125 @@ namespace
         }
     }
 
-    // Rows are premultiplied on a second thread close behind the reader.
+    // Rows are premultiplied on a second thread close behind the reader, or after
+    // reading them all when no thread can be started.
     bool readAndPremultiply (png_structp png, png_infop info, juce::uint8* firstLine, int lineStride,
                              png_uint_32 width, png_uint_32 height)
     {
         std::atomic<png_uint_32> rowsRead { 0 };
         std::atomic<bool> stopped { false };
+        std::thread premultiplier;
 
-        std::thread premultiplier ([&]
+        try
         {
-            png_uint_32 done = 0;
-
-            while (done < height)
+            premultiplier = std::thread ([&]
             {
-                const auto available = rowsRead.load (std::memory_order_acquire);
+                png_uint_32 done = 0;
 
-                if (available == done)
+                while (done < height)
                 {
-                    if (stopped.load (std::memory_order_acquire))
-                        return;
+                    const auto available = rowsRead.load (std::memory_order_acquire);
 
-                    std::this_thread::yield();
-                    continue;
+                    if (available == done)
+                    {
+                        if (stopped.load (std::memory_order_acquire))
+                            return;
+
+                        std::this_thread::yield();
+                        continue;
+                    }
+
+                    premultiplyRows (firstLine, lineStride, width, done, available);
+                    done = available;
                 }
-
-                premultiplyRows (firstLine, lineStride, width, done, available);
-                done = available;
-            }
-        });
+            });
+        }
+        catch (...)
+        {
+        }
 
         const bool ok = readRows (png, info, firstLine, lineStride, height, rowsRead);
         stopped.store (true, std::memory_order_release);
-        premultiplier.join();
+
+        if (premultiplier.joinable())
+            premultiplier.join();
+        else if (ok)
+            premultiplyRows (firstLine, lineStride, width, 0, height);
+
         return ok;
     }
 
-    juce::Image decodeDirectly (const void* data, size_t size, bool& directPath)
+    // libpng's two structures, released however decoding ends.
+    struct PngReader
     {
-        directPath = false;
-        auto* png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, failDecoding, quietWarning);
-
-        if (png == nullptr)
-            return {};
-
-        auto* info = png_create_info_struct (png);
-        MemoryReader reader { static_cast<const unsigned char*> (data), size, 0 };
-        juce::Image image;
-
-        if (info != nullptr)
+        PngReader()
         {
-            png_set_read_fn (png, &reader, readFromMemory);
+            png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, failDecoding, quietWarning);
 
-            // The data is compiled into the plug-in, so its checksums add time and
-            // no safety: skipping the zlib one alone saves a pass over every pixel.
-           #ifdef PNG_IGNORE_ADLER32
-            png_set_option (png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-           #endif
-            png_set_crc_action (png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-            png_uint_32 width = 0, height = 0;
-
-            if (readHeader (png, info, width, height, directPath) && directPath)
-            {
-                image = juce::Image (juce::Image::ARGB, (int) width, (int) height, false);
-                image.getProperties()->set ("originalImageHadAlpha", true);
-                juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-                if (! readAndPremultiply (png, info, pixels.getLinePointer (0), pixels.lineStride, width, height))
-                    image = {};
-            }
+            if (png != nullptr)
+                info = png_create_info_struct (png);
         }
 
-        png_destroy_read_struct (&png, &info, nullptr);
-        return image;
+        ~PngReader()
+        {
+            if (png != nullptr)
+                png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
+        }
+
+        png_structp png = nullptr;
+        png_infop info = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (PngReader)
+    };
+
+    enum class Outcome
+    {
+        decoded,
+        notForThisPath, // another kind of PNG, or no memory for its pixels
+        damaged         // libpng refused the data itself
+    };
+
+    Outcome decodeDirectly (const void* data, size_t size, juce::Image& image)
+    {
+        PngReader reader;
+
+        if (reader.info == nullptr)
+            return Outcome::notForThisPath;
+
+        auto* png = reader.png;
+        auto* info = reader.info;
+        MemoryReader input { static_cast<const unsigned char*> (data), size, 0 };
+        png_set_read_fn (png, &input, readFromMemory);
+
+        // The data is compiled into the plug-in, so its checksums add time and
+        // no safety: skipping the zlib one alone saves a pass over every pixel.
+       #ifdef PNG_IGNORE_ADLER32
+        png_set_option (png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+       #endif
+        png_set_crc_action (png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+        png_uint_32 width = 0, height = 0;
+        bool directPath = false;
+
+        if (! readHeader (png, info, width, height, directPath))
+            return Outcome::damaged;
+
+        if (! directPath)
+            return Outcome::notForThisPath;
+
+        juce::Image decoded (juce::Image::ARGB, (int) width, (int) height, false);
+        decoded.getProperties()->set ("originalImageHadAlpha", true);
+        {
+            juce::Image::BitmapData pixels (decoded, juce::Image::BitmapData::writeOnly);
+
+            if (pixels.data == nullptr)
+                return Outcome::notForThisPath;
+
+            if (! readAndPremultiply (png, info, pixels.getLinePointer (0), pixels.lineStride, width, height))
+                return Outcome::damaged;
+        }
+
+        image = decoded;
+        return Outcome::decoded;
     }
 }
 
@@ -203,42 +250,89 @@ juce::int64 EditorImageCache::keyFor (const void* data)
 
 juce::Image EditorImageCache::decodePng (const void* data, size_t size)
 {
-    if (data == nullptr || size < 8 || png_sig_cmp (static_cast<png_const_bytep> (data), 0, 8) != 0)
-        return juce::ImageFileFormat::loadFrom (data, size);
+    if (data != nullptr && size >= 8 && png_sig_cmp (static_cast<png_const_bytep> (data), 0, 8) == 0)
+    {
+        try
+        {
+            juce::Image image;
+            const auto outcome = decodeDirectly (data, size, image);
 
-    bool directPath = false;
-    auto image = decodeDirectly (data, size, directPath);
+            // Damaged data stays undecoded: the framework's reader would fare no better.
+            if (outcome == Outcome::decoded)
+                return image;
 
-    if (! directPath)
-        return juce::ImageFileFormat::loadFrom (data, size);
+            if (outcome == Outcome::damaged)
+                return {};
+        }
+        catch (...)
+        {
+            // Out of memory on the way: the framework's reader has its own go below.
+        }
+    }
 
-    return image;
+    return juce::ImageFileFormat::loadFrom (data, size);
 }
 
 void EditorImageCache::prefetch()
 {
-    std::vector<const EmbeddedImage*> missing;
+    // Whatever fails here (a thread that cannot be started, memory that runs out), a
+    // picture that is not in the cache afterwards is decoded by the editor's own
+    // getFromMemory call, the framework's ordinary way.
+    try
+    {
+        std::vector<const EmbeddedImage*> missing;
 
-    for (auto& image : largeImages)
-        if (! juce::ImageCache::getFromHashCode (keyFor (image.data)).isValid())
-            missing.push_back (&image);
+        for (auto& image : largeImages)
+            if (! juce::ImageCache::getFromHashCode (keyFor (image.data)).isValid())
+                missing.push_back (&image);
 
-    std::vector<juce::Image> decoded (missing.size());
-    std::vector<std::thread> workers;
-    workers.reserve (missing.size());
+        std::vector<juce::Image> decoded (missing.size());
 
-    for (size_t i = 0; i < missing.size(); ++i)
-        workers.emplace_back ([&decoded, &missing, i]
         {
-            decoded[i] = decodePng (missing[i]->data, (size_t) missing[i]->size);
-        });
+            // Declared after the pictures they write: joined before those go.
+            struct Workers
+            {
+                ~Workers()
+                {
+                    for (auto& thread : threads)
+                        thread.join();
+                }
 
-    for (auto& worker : workers)
-        worker.join();
+                std::vector<std::thread> threads;
+            } workers;
 
-    // An image that does not decode stays out of the cache, so getFromMemory
-    // tries it again and the editor sees the same invalid image it would
-    // have seen without this.
-    for (size_t i = 0; i < missing.size(); ++i)
-        juce::ImageCache::addImageToCache (decoded[i], keyFor (missing[i]->data));
+            workers.threads.reserve (missing.size());
+
+            for (size_t i = 0; i < missing.size(); ++i)
+            {
+                try
+                {
+                    workers.threads.emplace_back ([&decoded, &missing, i]
+                    {
+                        try
+                        {
+                            decoded[i] = decodePng (missing[i]->data, (size_t) missing[i]->size);
+                        }
+                        catch (...)
+                        {
+                        }
+                    });
+                }
+                catch (...)
+                {
+                    // No thread for this picture: it stays out of the cache.
+                }
+            }
+        }
+
+        // An image that does not decode stays out of the cache, so getFromMemory
+        // tries it again and the editor sees the same invalid image it would
+        // have seen without this.
+        for (size_t i = 0; i < missing.size(); ++i)
+            if (decoded[i].isValid())
+                juce::ImageCache::addImageToCache (decoded[i], keyFor (missing[i]->data));
+    }
+    catch (...)
+    {
+    }
 }

@@ -10,7 +10,9 @@
     under the key juce::ImageCache::getFromMemory uses for the same embedded
     data, so the editor's own getFromMemory calls then hit the cache. An
     editor reopened while the cache still holds them decodes nothing. Call it
-    on the message thread. */
+    on the message thread. It never throws: a picture it could not decode (no
+    thread to decode it on, or a failure while decoding) stays out of the
+    cache, and getFromMemory decodes it the framework's ordinary way. */
 struct EditorImageCache
 {
     static void prefetch();
@@ -21,6 +23,7 @@ struct EditorImageCache
     /** Decodes a PNG to the same pixels as juce::ImageFileFormat::loadFrom.
         8-bit RGBA pictures without interlacing, as the strips are, take a
         direct path that writes the rows straight into the image; anything
-        else goes through the framework's reader. */
+        else, and a picture the direct path lacks memory for, goes through
+        the framework's reader. Damaged data gives an invalid image. */
     static juce::Image decodePng (const void* data, size_t size);
 };

@@ -4,9 +4,9 @@
 
 // The window's one design, in design pixels of 3818 x 1835: a header band, the
 // panel picture and a footer band. The editor places every child at its
-// rectangle here under one scale of width / 3818, and the art generator draws
-// the panel and its composite around the same rectangles, so the pictures and
-// the window cannot drift apart.
+// rectangle here under one transform (a scale of width / 3818 in a window at
+// the design's aspect), and the art generator draws the panel and its composite
+// around the same rectangles, so the pictures and the window cannot drift apart.
 namespace EditorLayout
 {
     constexpr int designWidth = 3818;
@@ -19,6 +19,55 @@ namespace EditorLayout
     constexpr int minimumWidth = 636;
     constexpr int minimumHeight = 305;
     constexpr double aspectRatio = (double) designWidth / (double) designHeight;
+
+    // A window size is at the design's aspect when its height lies within a pixel
+    // of width x 1835 / 3818: every size that the editor, its corner drag or a
+    // host's size check makes from a width or a height is.
+    constexpr bool isAtDesignAspect (int width, int height)
+    {
+        const auto difference = (long long) height * designWidth - (long long) width * designHeight;
+        return difference > -designWidth && difference < designWidth;
+    }
+
+    // Where the design is drawn in a window of the given size: the whole window at
+    // the design's aspect. A size the host imposes off the aspect gets the largest
+    // area at the aspect that fits, centred, and two spare bands beside it.
+    inline juce::Rectangle<int> designArea (int width, int height)
+    {
+        if (isAtDesignAspect (width, height))
+            return { width, height };
+
+        if ((long long) width * designHeight > (long long) height * designWidth)
+        {
+            const int w = juce::roundToInt (height * aspectRatio);
+            return { (width - w) / 2, 0, w, height };
+        }
+
+        const int h = juce::roundToInt (width / aspectRatio);
+        return { 0, (height - h) / 2, width, h };
+    }
+
+    // Window pixels per design pixel in that area, as in a window of its size.
+    inline float designScale (juce::Rectangle<int> area)
+    {
+        return (float) area.getWidth() / (float) designWidth;
+    }
+
+    // Design pixels to window pixels: the one transform of every child.
+    inline juce::AffineTransform designTransform (juce::Rectangle<int> area)
+    {
+        return juce::AffineTransform::scale (designScale (area)).translated ((float) area.getX(), (float) area.getY());
+    }
+
+    // The window's size at a scale: the nearest whole pixels, within the size
+    // limits. The stored scale is a single-precision quotient of the width, which
+    // often reads back a hair below it: cutting the fraction off would lose a
+    // pixel at every opening.
+    inline juce::Rectangle<int> windowSize (double scale)
+    {
+        return { juce::jlimit (minimumWidth, designWidth, juce::roundToInt (scale * designWidth)),
+                 juce::jlimit (minimumHeight, designHeight, juce::roundToInt (scale * designHeight)) };
+    }
 
     // Controls shown at their own size (one frame of their strip) carry the
     // shipped frame size here; the editor only moves them to the position.
@@ -60,6 +109,29 @@ namespace EditorLayout
     inline const juce::Rectangle<int> mixReadout { 180, 30, 480, 240 };
     inline const juce::Rectangle<int> hpfReadout { 450, 30, 480, 240 };
     inline const juce::Rectangle<int> lpfReadout { 720, 30, 480, 240 };
+
+    // The round image knobs' geometry, in design pixels around the middle of their
+    // rectangles: the art draws the strips' rings and the panel's engraved scales
+    // from it, and a knob takes presses inside the outer edge of its ring.
+    struct KnobRadii
+    {
+        float body;
+        float ring;
+        float ringWidth;
+        float scaleInner;
+        float scaleOuter;
+        float numerals;
+
+        constexpr float ringOuterEdge() const { return ring + ringWidth * 0.5f; }
+    };
+
+    inline constexpr KnobRadii largeKnob { 200.0f, 250.0f, 20.0f, 284.0f, 304.0f, 338.0f }; // drive, tone
+    inline constexpr KnobRadii smallKnob { 118.0f, 145.0f, 14.0f, 167.0f, 183.0f, 211.0f }; // input, output
+
+    // The part of the Spatial and Thrust strips that the panel's windows leave open,
+    // inset from the strip's rectangle: the displays take presses there only.
+    constexpr float stripWindowInset = 16.0f;
+    constexpr float stripWindowCorner = 16.0f;
 
     // BYPASS sits left of the footer logo, 40 design pixels from it: its x
     // follows the logo's aspect ratio.

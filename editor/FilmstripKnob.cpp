@@ -76,6 +76,24 @@ juce::String FilmstripKnob::getTextFromValue (double value)
     return juce::Slider::getTextFromValue (value);
 }
 
+bool FilmstripKnob::hitTest (int x, int y)
+{
+    if (! juce::Slider::hitTest (x, y))
+        return false;
+
+    if (hitArea.isEmpty())
+        return true;
+
+    // The middle of the pixel, measured from the middle of the knob.
+    const auto middle = getLocalBounds().toFloat().getCentre();
+    return hitArea.contains ((float) x + 0.5f - middle.x, (float) y + 0.5f - middle.y);
+}
+
+void FilmstripKnob::setHitArea (const juce::Path& aroundMiddle)
+{
+    hitArea = aroundMiddle;
+}
+
 void FilmstripKnob::drawCurrentFrame (juce::Graphics& g)
 {
     if (! filmstrip.isValid() || numFrames <= 0)

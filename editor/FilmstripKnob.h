@@ -22,6 +22,15 @@ public:
     void paint (juce::Graphics& g) override;
     juce::String getTextFromValue (double value) override;
 
+    /** Takes a press, and counts the mouse as over the knob, only inside the hit area. */
+    bool hitTest (int x, int y) override;
+
+    /** The shape that takes presses, given around the middle of the knob's rectangle
+        in its own coordinates: the face the knob shows, so that a neighbour whose
+        rectangle overlaps this one keeps the presses on its own face. Empty (as at
+        construction): the whole rectangle. */
+    void setHitArea (const juce::Path& aroundMiddle);
+
     /** Draws the frame for the current value at (0, 0) of g. */
     void drawCurrentFrame (juce::Graphics& g);
 
@@ -51,6 +60,7 @@ private:
     int frameHeight = 0;
     int frameWidth = 0;
     const int drawScale;
+    juce::Path hitArea;
 
     // Last, so that it goes first: the bubble leaves its parent before the strip is released.
     ValuePopup valuePopup;

@@ -36,14 +36,22 @@ namespace
         return juce::ImageCache::getFromMemory (data, size);
     }
 
+    // The value the window shows and draws. A host can set a parameter to a value that
+    // is not a number; the window then shows the parameter's default, since a slider
+    // given NaN never settles (NaN equals nothing, so every update schedules another).
     float valueOf (const juce::RangedAudioParameter* parameter)
     {
-        return parameter->convertFrom0to1 (parameter->getValue());
+        const auto value = parameter->convertFrom0to1 (parameter->getValue());
+
+        if (std::isfinite (value))
+            return value;
+
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
 
     bool isOn (const juce::AudioParameterBool* parameter)
     {
-        return parameter->get();
+        return valueOf (parameter) >= 0.5f;
     }
 
     juce::String frequencyText (double value)
@@ -98,7 +106,30 @@ namespace
         knob.setRange (minimum, maximum, interval);
         knob.setMouseDragSensitivity (knobDragSensitivity);
         knob.setDoubleClickReturnValue (true, resetValue, juce::ModifierKeys::altModifier);
-        knob.setValue (value, juce::sendNotificationAsync);
+        // Showing the parameter writes nothing back: only a user's turn of the knob does.
+        knob.setValue (value, juce::dontSendNotification);
+    }
+
+    // An image knob takes presses on the face it shows only: the rectangles of the
+    // Spatial and drive knobs, and of the Thrust and tone knobs, overlap.
+    void takePressesInsideRing (FilmstripKnob& knob, const EditorLayout::KnobRadii& radii)
+    {
+        const auto radius = radii.ringOuterEdge();
+        juce::Path ring;
+        ring.addEllipse (-radius, -radius, 2.0f * radius, 2.0f * radius);
+        knob.setHitArea (ring);
+    }
+
+    void takePressesInsideWindow (FilmstripKnob& knob)
+    {
+        if (knob.getWidth() <= 0)
+            return;
+
+        juce::Path window;
+        window.addRoundedRectangle (knob.getLocalBounds().toFloat().withCentre ({})
+                                        .reduced (EditorLayout::stripWindowInset),
+                                    EditorLayout::stripWindowCorner);
+        knob.setHitArea (window);
     }
 
     void configureCaption (juce::Label& label, const juce::String& text)
@@ -161,6 +192,13 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     configureKnob (*thrustKnob, 0.0, 10.0, 0.01, 0.0, valueOf (proc.thrustParam));
     thrustKnob->paintedByOwner = true;
     addAndMakeVisible (*thrustKnob);
+
+    takePressesInsideRing (*driveKnob, EditorLayout::largeKnob);
+    takePressesInsideRing (*toneKnob, EditorLayout::largeKnob);
+    takePressesInsideRing (*inputKnob, EditorLayout::smallKnob);
+    takePressesInsideRing (*outputKnob, EditorLayout::smallKnob);
+    takePressesInsideWindow (*spatialKnob);
+    takePressesInsideWindow (*thrustKnob);
 
     const int model = indexOf (proc.driveModelParam);
     modelAButton = std::make_unique<FilmstripButton> (modelAStrip);
@@ -289,18 +327,14 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     bindParameterControls();
     bindCommandButtons();
 
-    double ratio = EditorSettings::defaultSizeRatio;
+    const auto settings = appProperties.read();
+    const double ratio = EditorSettings::readSizeRatio (settings);
+    tooltipsEnabled = settings.getBoolValue (EditorSettings::tooltipsEnabledKey, true);
+    infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
 
-    if (auto* settings = appProperties.getFile())
-    {
-        ratio = EditorSettings::readSizeRatio (*settings);
-        tooltipsEnabled = settings->getBoolValue (EditorSettings::tooltipsEnabledKey, true);
-        infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
-
-        for (auto* knob : filmstripKnobs())
-            if (knob != nullptr)
-                setValuePopupEnabled (*knob, tooltipsEnabled);
-    }
+    for (auto* knob : filmstripKnobs())
+        if (knob != nullptr)
+            setValuePopupEnabled (*knob, tooltipsEnabled);
 
     if (auto* sizeRules = getConstrainer())
     {
@@ -310,8 +344,8 @@ ZelvaronAudioProcessorEditor::ZelvaronAudioProcessorEditor (ZelvaronAudioProcess
     }
 
     setResizable (true, true);
-    setSize (juce::jlimit (EditorLayout::minimumWidth, EditorLayout::designWidth, (int) (ratio * EditorLayout::designWidth)),
-             juce::jlimit (EditorLayout::minimumHeight, EditorLayout::designHeight, (int) (ratio * EditorLayout::designHeight)));
+    const auto size = EditorLayout::windowSize (ratio);
+    setSize (size.getWidth(), size.getHeight());
 
     if (tooltipsEnabled)
         statusLabel.setText (buildInfoLine(), juce::dontSendNotification);
@@ -333,16 +367,22 @@ ZelvaronAudioProcessorEditor::~ZelvaronAudioProcessorEditor()
 
 void ZelvaronAudioProcessorEditor::storeSizeRatio()
 {
-    if (auto* settings = appProperties.getFile())
-        EditorSettings::writeSizeRatio (*settings, (double) ((float) getWidth() / (float) EditorLayout::designWidth));
+    // A size a host imposed off the design's aspect is no scale the user chose:
+    // the next opening keeps the last one.
+    if (EditorLayout::isAtDesignAspect (getWidth(), getHeight()))
+        appProperties.writeSizeRatioSoon ((double) ((float) getWidth() / (float) EditorLayout::designWidth));
+}
+
+juce::Rectangle<int> ZelvaronAudioProcessorEditor::getDesignArea() const
+{
+    return EditorLayout::designArea (getWidth(), getHeight());
 }
 
 void ZelvaronAudioProcessorEditor::resized()
 {
     storeSizeRatio();
 
-    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
-    const auto transform = juce::AffineTransform::scale (s);
+    const auto transform = EditorLayout::designTransform (getDesignArea());
 
     auto place = [&transform] (juce::Component& child, juce::Rectangle<int> design)
     {
@@ -493,12 +533,20 @@ void ZelvaronAudioProcessorEditor::updateABButtonColours()
 
 void ZelvaronAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
-    const int width = getWidth();
+    // The bands' colour under everything: it fills what the design leaves of the
+    // window, the spare bands beside a design that a host's size does not fit.
+    g.fillAll (bandColour);
+
+    // The design is drawn in its area as in a window of that size.
+    const auto area = getDesignArea();
+    g.setOrigin (area.getPosition());
+    const float s = EditorLayout::designScale (area);
+    const int width = area.getWidth();
+    const int height = area.getHeight();
     const int header = (int) (EditorLayout::headerHeight * s);
     const int footer = (int) (EditorLayout::footerHeight * s);
     const int background = (int) (EditorLayout::backgroundHeight * s);
-    const int footerTop = getHeight() - footer;
+    const int footerTop = height - footer;
 
     g.setColour (bandColour);
     g.fillRect (0, 0, width, header);
@@ -511,7 +559,7 @@ void ZelvaronAudioProcessorEditor::paint (juce::Graphics& g)
     g.drawLine (0.0f, (float) footerTop, (float) width, (float) footerTop, 2.0f);
 
     if (logoImage.isValid())
-        g.drawImage (logoImage, EditorLayout::footerLogo (width, getHeight(), s, logoImage.getWidth(), logoImage.getHeight()).toFloat());
+        g.drawImage (logoImage, EditorLayout::footerLogo (width, height, s, logoImage.getWidth(), logoImage.getHeight()).toFloat());
 
     // The Spatial and Thrust strips show through the background's windows.
     for (auto* knob : { spatialKnob.get(), thrustKnob.get() })
@@ -567,17 +615,18 @@ void ZelvaronAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     if (! bypassedView)
         return;
 
-    const float s = (float) getWidth() / (float) EditorLayout::designWidth;
+    const auto area = getDesignArea();
     g.setColour (juce::Colours::black.withAlpha (veilAlpha));
-    g.fillRect (getLocalBounds());
+    g.fillRect (area);
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (s * veilFontHeight, juce::Font::bold));
-    g.drawText ("BYPASSED", getLocalBounds(), juce::Justification::centred, true);
+    g.setFont (juce::Font (EditorLayout::designScale (area) * veilFontHeight, juce::Font::bold));
+    g.drawText ("BYPASSED", area, juce::Justification::centred, true);
 }
 
 void ZelvaronAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
-    if (! bypassedView)
+    // The veil covers the design, not the spare bands beside it.
+    if (! bypassedView || ! getDesignArea().contains (event.getPosition()))
     {
         juce::AudioProcessorEditor::mouseDown (event);
         return;
@@ -633,7 +682,9 @@ void ZelvaronAudioProcessorEditor::bindParameterControls()
     bindFilmstripKnob (*this, spatialKnob.get(), proc.spatialParam, "", "SPATIAL: Enhances stereo width");
     bindFilmstripKnob (*this, thrustKnob.get(), proc.thrustParam, "", "THRUST: Low End SSL Style Glue compression");
 
-    // The captions sit over the middle of their knobs: presses and hovers there belong to the knob.
+    // A caption's text sits in the middle of its own knob's ring, while the caption's
+    // rectangle reaches into its neighbours' rings. It takes no presses or hovers: those
+    // on its text reach its own knob, and each knob takes only those inside its ring.
     for (auto* caption : { &mixLabel, &hpfLabel, &lpfLabel })
         caption->setInterceptsMouseClicks (false, false);
 
@@ -799,11 +850,7 @@ void ZelvaronAudioProcessorEditor::toggleHoverHelp()
     tooltipsEnabled = infoButton.getToggleState();
 
     // Written at once, not after the settings file's save delay.
-    if (auto* settings = appProperties.getFile())
-    {
-        settings->setValue (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
-        settings->saveIfNeeded();
-    }
+    appProperties.write (EditorSettings::tooltipsEnabledKey, tooltipsEnabled);
 
     if (! tooltipsEnabled)
         statusLabel.setText ({}, juce::dontSendNotification);
@@ -815,7 +862,7 @@ void ZelvaronAudioProcessorEditor::toggleHoverHelp()
 
 void ZelvaronAudioProcessorEditor::toggleBypass()
 {
-    const bool bypass = static_cast<juce::AudioProcessorParameter*> (audioProcessor.bypassParam)->getValue() < 0.5f;
+    const bool bypass = ! isOn (audioProcessor.bypassParam);
     audioProcessor.bypassParam->setValueNotifyingHost (bypass ? 1.0f : 0.0f);
     bypassedView = bypass;
     repaint();

@@ -25,7 +25,8 @@ class ZelvaronAudioProcessor;
 
 /** The plug-in window: one 3818 x 1835 design, every child at its design
     rectangle under one scale of width / 3818, refreshed from the processor
-    30 times a second. */
+    30 times a second. A size a host imposes off the design's aspect shows the
+    whole design at the largest scale that fits, centred between two bands. */
 class ZelvaronAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::Timer
 {
@@ -120,6 +121,11 @@ public:
 
 private:
     void storeSizeRatio();
+
+    /** Where the design is drawn: the whole window at the design's aspect, else
+        the largest area at the aspect that fits, centred. */
+    juce::Rectangle<int> getDesignArea() const;
+
     void drawReadout (juce::Graphics& g, const juce::Slider& knob, juce::Label& caption, bool dragging,
                       const juce::String& text, juce::Rectangle<int> designArea, float scale);
 

@@ -1,5 +1,7 @@
 #include "presets/ProcessorPresetManager.h"
 
+#include "processor/UntrustedXmlReader.h"
+
 namespace
 {
 constexpr int writeBufferSize = 16384;
@@ -114,7 +116,8 @@ void ProcessorPresetManager::loadPreset (const juce::File& file)
         if (! stream.openedOk())
             return;
 
-        stream.readIntoMemoryBlock (state);
+        // One byte more than the processor takes is enough to refuse a file that is too long.
+        stream.readIntoMemoryBlock (state, static_cast<int> (UntrustedXmlReader::maximumBytes + 1));
     }
 
     // The processor would ignore such a file anyway; refusing it here also keeps the
@@ -141,6 +144,6 @@ void ProcessorPresetManager::ensureDefaultPresetExists()
 bool ProcessorPresetManager::isAcceptedState (const juce::MemoryBlock& block) const
 {
     // The same test the processor applies when it restores a state.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    const auto xml = UntrustedXmlReader::readBinary (block.getData(), block.getSize());
     return xml != nullptr && xml->hasTagName (valueTreeState.state.getType());
 }

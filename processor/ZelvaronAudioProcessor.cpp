@@ -5,6 +5,13 @@
 #include "dsp/FilterSetup.h"
 #include "dsp/RampTarget.h"
 #include "processor/ParameterLayout.h"
+#include "processor/UntrustedXmlReader.h"
+
+#include <cmath>
+#include <limits>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -37,6 +44,23 @@ ZelvaronAudioProcessor::ZelvaronAudioProcessor()
     spatialParam = findParameter<juce::AudioParameterFloat> (valueTreeState, "spatial");
     highpassFreqParam = findParameter<juce::AudioParameterFloat> (valueTreeState, "highpassFreq");
     lowpassFreqParam = findParameter<juce::AudioParameterFloat> (valueTreeState, "lowpassFreq");
+
+    // Nothing has moved the parameters yet: these are the layout's defaults, exactly.
+    auto& defaults = parameterDefaults;
+    defaults.drive = driveParam->get();
+    defaults.tone = toneParam->get();
+    defaults.thrust = thrustParam->get();
+    defaults.spatial = spatialParam->get();
+    defaults.highpassFreq = highpassFreqParam->get();
+    defaults.lowpassFreq = lowpassFreqParam->get();
+    defaults.inputTrim = inputTrimParam->get();
+    defaults.outputTrim = outputTrimParam->get();
+    defaults.mix = mixParam->get();
+    defaults.toneMode = toneModeParam->get();
+    defaults.driveModel = driveModelParam->get();
+    defaults.autoGain = autoGainParam->get();
+    defaults.thrustPreDrive = thrustPreDriveParam->get();
+    defaults.bypass = bypassParam->get();
 
     // Made before slot A is filled, so that slot A carries the name "Default" and a clear flag.
     presetManager = std::make_unique<ProcessorPresetManager> (
@@ -187,7 +211,7 @@ void ZelvaronAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (wetOversampler == nullptr)
         return;
 
-    if (bypassParam->get())
+    if (bypassed())
     {
         processBlockBypassed (buffer, midi);
         return;
@@ -239,16 +263,80 @@ void applyTrim (LinearRamp& ramp, juce::AudioBuffer<float>& buffer, int numChann
 
 // One sample that is not finite would stay for good in the level detectors, the
 // user filters, the widener's filters and the meter level; it becomes silence here.
-void replaceNonFiniteWithSilence (juce::AudioBuffer<float>& buffer, int numChannels)
+// True when there was one.
+bool replaceNonFiniteWithSilence (juce::AudioBuffer<float>& buffer, int numChannels)
 {
+    auto replaced = false;
+
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto* samples = buffer.getWritePointer (channel);
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             if (! std::isfinite (samples[i]))
+            {
                 samples[i] = 0.0f;
+                replaced = true;
+            }
     }
+
+    return replaced;
+}
+
+// Read only and without branches, so that the compiler checks several samples
+// at a time: the common case, where every sample is finite, costs next to nothing.
+bool allFinite (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    int nonFinite = 0;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            nonFinite |= ! (std::abs (samples[i]) <= std::numeric_limits<float>::max());
+    }
+
+    return nonFinite == 0;
+}
+
+float sumOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    float sum = 0.0f;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += samples[i] * samples[i];
+    }
+
+    return sum;
+}
+
+// A parameter's value, or the fallback when it holds something that is not a
+// finite number. A float parameter's own value shows it; the int and bool ones
+// show theirs only through the normalised value.
+float valueOr (const juce::AudioParameterFloat& parameter, float fallback)
+{
+    const auto value = parameter.get();
+    return std::isfinite (value) ? value : fallback;
+}
+
+bool holdsFiniteValue (const juce::AudioProcessorParameter& parameter)
+{
+    return std::isfinite (parameter.getValue());
+}
+
+int valueOr (const juce::AudioParameterInt& parameter, int fallback)
+{
+    return holdsFiniteValue (parameter) ? parameter.get() : fallback;
+}
+
+bool valueOr (const juce::AudioParameterBool& parameter, bool fallback)
+{
+    return holdsFiniteValue (parameter) ? parameter.get() : fallback;
 }
 
 template <typename Process>
@@ -288,8 +376,18 @@ float rmsThroughDetector (juce::dsp::StateVariableTPTFilter<float>& detector, co
 
 void followLevel (float& level, juce::dsp::StateVariableTPTFilter<float>& detector, const float* samples, int numSamples)
 {
-    if (numSamples > 0)
-        level += (rmsThroughDetector (detector, samples, numSamples) - level) * levelSmoothing;
+    if (numSamples <= 0)
+        return;
+
+    level += (rmsThroughDetector (detector, samples, numSamples) - level) * levelSmoothing;
+
+    // A block loud enough to overflow the sum, or a detector gone non-finite,
+    // would hold the level there for good: both start again from silence.
+    if (! std::isfinite (level))
+    {
+        level = 0.0f;
+        detector.reset();
+    }
 }
 
 // The user filters stay out at the ends of their ranges.
@@ -303,21 +401,28 @@ constexpr float meterBlockShare = 0.7f;
 
 ZelvaronAudioProcessor::BlockSettings ZelvaronAudioProcessor::readParameters() const
 {
+    // Whatever a host or a state wrote, the chain only ever plays finite values.
+    const auto& defaults = parameterDefaults;
     BlockSettings settings;
-    settings.drive = driveParam->get();
-    settings.tone = toneParam->get();
-    settings.thrust = thrustParam->get();
-    settings.spatial = spatialParam->get();
-    settings.highpassFreq = highpassFreqParam->get();
-    settings.lowpassFreq = lowpassFreqParam->get();
-    settings.toneMode = toneModeParam->get();
-    settings.driveModel = driveModelParam->get();
-    settings.autoGain = autoGainParam->get();
-    settings.thrustBeforeDrive = thrustPreDriveParam->get();
-    settings.inputGain = std::pow (10.0f, inputTrimParam->get() / 20.0f);
-    settings.outputGain = std::pow (10.0f, outputTrimParam->get() / 20.0f);
-    settings.wetShare = mixParam->get() / 100.0f;
+    settings.drive = valueOr (*driveParam, defaults.drive);
+    settings.tone = valueOr (*toneParam, defaults.tone);
+    settings.thrust = valueOr (*thrustParam, defaults.thrust);
+    settings.spatial = valueOr (*spatialParam, defaults.spatial);
+    settings.highpassFreq = valueOr (*highpassFreqParam, defaults.highpassFreq);
+    settings.lowpassFreq = valueOr (*lowpassFreqParam, defaults.lowpassFreq);
+    settings.toneMode = valueOr (*toneModeParam, defaults.toneMode);
+    settings.driveModel = valueOr (*driveModelParam, defaults.driveModel);
+    settings.autoGain = valueOr (*autoGainParam, defaults.autoGain);
+    settings.thrustBeforeDrive = valueOr (*thrustPreDriveParam, defaults.thrustPreDrive);
+    settings.inputGain = std::pow (10.0f, valueOr (*inputTrimParam, defaults.inputTrim) / 20.0f);
+    settings.outputGain = std::pow (10.0f, valueOr (*outputTrimParam, defaults.outputTrim) / 20.0f);
+    settings.wetShare = valueOr (*mixParam, defaults.mix) / 100.0f;
     return settings;
+}
+
+bool ZelvaronAudioProcessor::bypassed() const
+{
+    return valueOr (*bypassParam, parameterDefaults.bypass);
 }
 
 void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
@@ -351,7 +456,16 @@ void ZelvaronAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
     spatialWidener.process (buffer);
     applyTrim (outputGainSmoother, buffer, numChannels, settings.outputGain);
-    storeOutputLevel (buffer, numChannels);
+
+    // The meter's sum doubles as the check: it is finite only when every sample is.
+    const auto sum = sumOfSquares (buffer, numChannels);
+
+    // Something that went non-finite inside a stage would stay in its filters
+    // for good: the block's samples become silence and every stage starts afresh.
+    if (! std::isfinite (sum) && replaceNonFiniteWithSilence (buffer, numChannels))
+        resetProcessingState();
+
+    storeOutputLevel (sum, numChannels * buffer.getNumSamples());
 }
 
 void ZelvaronAudioProcessor::configureStages (const BlockSettings& settings)
@@ -407,14 +521,27 @@ void ZelvaronAudioProcessor::runDriveStages (juce::AudioBuffer<float>& audio, in
         forEachSample (audio, numChannels, [this] (float x, int channel) { return thrustCompressor.processSample (x, channel); });
     };
 
+    // A Thrust after the engine would turn a non-finite output of the engine
+    // into silence, and hide for good that the engine's state went non-finite.
+    auto runEngine = [this, &audio, numChannels]
+    {
+        driveEngine.process (audio);
+
+        if (! allFinite (audio, numChannels))
+        {
+            replaceNonFiniteWithSilence (audio, numChannels);
+            driveEngine.reset();
+        }
+    };
+
     if (thrustCompressor.preDrive)
     {
         runThrust();
-        driveEngine.process (audio);
+        runEngine();
     }
     else
     {
-        driveEngine.process (audio);
+        runEngine();
         runThrust();
     }
 }
@@ -529,23 +656,39 @@ void ZelvaronAudioProcessor::mixWithDry (juce::AudioBuffer<float>& buffer, int n
     }
 }
 
-void ZelvaronAudioProcessor::storeOutputLevel (const juce::AudioBuffer<float>& buffer, int numChannels)
+void ZelvaronAudioProcessor::storeOutputLevel (float sum, int numValues)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    if (numSamples == 0 || numChannels == 0)
+    if (numValues == 0)
         return;
 
-    float sum = 0.0f;
-    for (int channel = 0; channel < numChannels; ++channel)
+    const auto rms = std::sqrt (sum / static_cast<float> (numValues));
+    const auto level = meterMemory * outputLevel.load() + meterBlockShare * rms;
+
+    // A block loud enough to overflow the sum would otherwise hold the meter at
+    // infinity; it shows silence instead, and the next block a level again.
+    outputLevel.store (std::isfinite (level) ? level : 0.0f);
+}
+
+void ZelvaronAudioProcessor::resetProcessingState()
+{
+    driveEngine.reset();
+    toneShaper.reset();
+    thrustCompressor.reset();
+    spatialWidener.reset();
+
+    for (size_t channel = 0; channel < autoGainStates.size(); ++channel)
     {
-        const auto* samples = buffer.getReadPointer (channel);
-        for (int i = 0; i < numSamples; ++i)
-            sum += samples[i] * samples[i];
+        auto& state = autoGainStates[channel];
+        state.preLevel = 0.0f;
+        state.postLevel = 0.0f;
+        state.preDetector.reset();
+        state.postDetector.reset();
+        highpassFilters[channel].reset();
+        lowpassFilters[channel].reset();
     }
 
-    const auto rms = std::sqrt (sum / static_cast<float> (numChannels * numSamples));
-    outputLevel.store (meterMemory * outputLevel.load() + meterBlockShare * rms);
+    wetOversampler->reset();
+    dryOversampler->reset();
 }
 
 void ZelvaronAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -558,10 +701,41 @@ void ZelvaronAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZelvaronAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Hosts, preset files and shared projects hand us bytes from anywhere.
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
 
-    if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType()))
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto xml = UntrustedXmlReader::readBinary (data, static_cast<size_t> (sizeInBytes));
+
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+    keepValuesThatAreNoNumbers (state);
+    valueTreeState.replaceState (state);
+}
+
+void ZelvaronAudioProcessor::keepValuesThatAreNoNumbers (juce::ValueTree& state) const
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        const auto* current = valueTreeState.getRawParameterValue (child[idProperty].toString());
+
+        if (current == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        // The framework would read NaN, an infinity or whatever its lenient reading makes
+        // of the text into the parameter; a value left as it is reads back unchanged.
+        const auto number = UntrustedXmlReader::readNumber (child[valueProperty].toString());
+
+        if (! number || ! std::isfinite (*number))
+            child.setProperty (valueProperty, static_cast<double> (current->load()), nullptr);
+        else if (std::abs (*number) > std::numeric_limits<float>::max())
+            // Beyond a float's range the framework's conversion is undefined; the range's end clamps the same.
+            child.setProperty (valueProperty, std::copysign (static_cast<double> (std::numeric_limits<float>::max()), *number), nullptr);
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -117,7 +117,22 @@ private:
         bool mixing() const noexcept { return wetShare < 1.0f; }
     };
 
+    /** Each parameter's value as the layout made it. A parameter holding something
+        that is not a finite number (a host may write NaN) plays as this instead. */
+    struct ParameterDefaults
+    {
+        float drive = 0.0f, tone = 0.0f, thrust = 0.0f, spatial = 0.0f;
+        float highpassFreq = 0.0f, lowpassFreq = 0.0f;
+        float inputTrim = 0.0f, outputTrim = 0.0f, mix = 0.0f;
+        int toneMode = 0, driveModel = 0;
+        bool autoGain = false, thrustPreDrive = false, bypass = false;
+    };
+
     BlockSettings readParameters() const;
+    bool bypassed() const;
+
+    /** Gives each parameter whose value in a restored state is no finite number its current value. */
+    void keepValuesThatAreNoNumbers (juce::ValueTree& state) const;
 
     /** Runs the chain on a block no longer than the prepared size, one stage after another. */
     void processChunk (juce::AudioBuffer<float>& buffer);
@@ -130,13 +145,19 @@ private:
     void applyMakeUpGain (juce::AudioBuffer<float>& buffer, int numChannels);
     void applyUserFilters (juce::AudioBuffer<float>& buffer, int numChannels, float highpassFreq, float lowpassFreq);
     void mixWithDry (juce::AudioBuffer<float>& buffer, int numChannels, float wetShare);
-    void storeOutputLevel (const juce::AudioBuffer<float>& buffer, int numChannels);
+    void storeOutputLevel (float sum, int numValues);
+
+    /** Clears what every stage carries from block to block, so that a value that
+        is not finite, once in a filter, cannot stay there. */
+    void resetProcessingState();
 
     /** The Thrust and the engine in the order the "thrustPreDrive" switch sets, at the audio's rate. */
     void runDriveStages (juce::AudioBuffer<float>& audio, int numChannels);
 
     /** runDriveStages at twice the host rate. */
     void runOversampledDriveStages (juce::AudioBuffer<float>& buffer, int numChannels);
+
+    ParameterDefaults parameterDefaults;
 
     // The input of the last blocks, so that bypassed audio keeps the reported latency.
     BypassDelayLine bypassDelay;

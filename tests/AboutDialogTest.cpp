@@ -215,3 +215,27 @@ TEST (AboutDialog, VersionLineEndsEightyPixelsFromTheRight)
     EXPECT_GE (rightmostText, 450 - 84);
     EXPECT_LT (rightmostText, 450 - 80);
 }
+
+TEST (AboutDialog, TakesTheFocusOnceItIsShowing)
+{
+    // A window built before it is put on the screen, as a host may build one.
+    juce::Component window;
+    window.setBounds (40, 40, 900, 450);
+    window.setVisible (true);
+    AboutDialog about;
+    about.showCentredIn (window);
+    EXPECT_FALSE (about.hasKeyboardFocus (false));
+
+    window.addToDesktop (0);
+    EXPECT_TRUE (about.isShowing());
+    EXPECT_TRUE (about.hasKeyboardFocus (false)) << "focus follows as the window reaches the screen";
+
+    about.setVisible (false);
+    EXPECT_FALSE (about.hasKeyboardFocus (false));
+    about.setVisible (true);
+    EXPECT_TRUE (about.hasKeyboardFocus (false)) << "and each time the box is shown again";
+
+    window.removeChildComponent (&about);
+    window.removeFromDesktop();
+    pump (20);
+}

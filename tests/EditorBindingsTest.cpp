@@ -1,10 +1,13 @@
 // The editor's parameter controls used as a user uses them: knobs turned, buttons clicked
 // and hovered through the window's peer, checked on the processor's parameters.
 
+#include "editor/EditorLayout.h"
 #include "tests/EditorTestWindow.h"
 
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 using namespace WindowDriver;
 
@@ -335,7 +338,7 @@ TEST_F (EditorOnDesktop, ControlsWithoutHelpLeaveTheStatusLineAlone)
     }
 }
 
-TEST_F (EditorOnDesktop, OpeningTheEditorWritesBackTheSameValuesAndMarksNothingModified)
+TEST_F (EditorOnDesktop, OpeningTheEditorKeepsTheValuesAndMarksNothingModified)
 {
     const std::pair<juce::RangedAudioParameter*, float> settings[] {
         { processor->driveParam, 6.5f }, { processor->toneParam, 2.25f }, { processor->inputTrimParam, -3.4f },
@@ -349,11 +352,130 @@ TEST_F (EditorOnDesktop, OpeningTheEditorWritesBackTheSameValuesAndMarksNothingM
     pump (1000); // the parameter state takes the new values into its tree before the browser listens
 
     open();
-    pump (3 * tickMs); // the knobs' deferred value callbacks and the browser's first look
+    pump (3 * tickMs); // the refresh and the browser's first look
 
     for (auto [parameter, value] : settings)
         EXPECT_FLOAT_EQ (realValue (parameter), value) << parameter->getParameterID();
 
     EXPECT_FALSE ((bool) processor->valueTreeState.state.getProperty ("Preset_Has_Been_Modified"));
     EXPECT_EQ (barText(), "Default");
+}
+
+TEST_F (EditorOnDesktop, APressTurnsTheKnobWhoseFaceHoldsItAndNoNeighbour)
+{
+    auto& window = open();
+
+    struct Knob
+    {
+        const char* name;
+        juce::Slider* control;
+        juce::RangedAudioParameter* parameter;
+        float middle; // away from both ends, so that a drag moves it either way
+    };
+
+    const Knob knobs[] {
+        { "drive", window.driveKnob.get(), processor->driveParam, 5.0f },
+        { "tone", window.toneKnob.get(), processor->toneParam, 5.0f },
+        { "input", window.inputKnob.get(), processor->inputTrimParam, 0.0f },
+        { "output", window.outputKnob.get(), processor->outputTrimParam, 0.0f },
+        { "spatial", window.spatialKnob.get(), processor->spatialParam, 5.0f },
+        { "thrust", window.thrustKnob.get(), processor->thrustParam, 5.0f },
+        { "mix", &window.mixKnob, processor->mixParam, 50.0f },
+        { "hpf", &window.hpfKnob, processor->highpassFreqParam, 260.0f },
+        { "lpf", &window.lpfKnob, processor->lowpassFreqParam, 14000.0f },
+    };
+
+    auto parameterOf = [&] (const char* name) -> juce::RangedAudioParameter*
+    {
+        for (const auto& knob : knobs)
+            if (juce::String (knob.name) == name)
+                return knob.parameter;
+
+        return nullptr;
+    };
+
+    struct Case
+    {
+        juce::String where;
+        juce::Point<int> design; // a point of the window's design, in design pixels
+        juce::RangedAudioParameter* turns; // none where the press lands on no knob's face
+    };
+
+    std::vector<Case> cases {
+        { "drive's middle", { 1067, 964 }, parameterOf ("drive") },
+        { "tone's middle", { 2763, 960 }, parameterOf ("tone") },
+        { "input's middle", { 463, 1283 }, parameterOf ("input") },
+        { "output's middle", { 3348, 1283 }, parameterOf ("output") },
+        { "Spatial's middle", { 463, 658 }, parameterOf ("spatial") },
+        { "Thrust's middle", { 3379, 665 }, parameterOf ("thrust") },
+        { "MIX's middle", { 420, 150 }, parameterOf ("mix") },
+        { "HPF's middle", { 690, 150 }, parameterOf ("hpf") },
+        { "LPF's middle", { 960, 150 }, parameterOf ("lpf") },
+        // The rectangles of MIX, HPF and LPF overlap; each ring holds its own part.
+        { "MIX's ring inside HPF's rectangle", { 509, 148 }, parameterOf ("mix") },
+        { "HPF's ring inside MIX's rectangle", { 600, 150 }, parameterOf ("hpf") },
+        { "HPF's ring inside LPF's rectangle", { 780, 150 }, parameterOf ("hpf") },
+        { "LPF's ring inside HPF's rectangle", { 870, 150 }, parameterOf ("lpf") },
+        { "MIX's and HPF's rectangles, off both rings", { 555, 150 }, nullptr },
+        { "HPF's and LPF's rectangles, off both rings", { 825, 150 }, nullptr },
+        // So do Spatial's and drive's, and Thrust's and tone's.
+        { "Spatial's window inside drive's rectangle", { 762, 700 }, parameterOf ("spatial") },
+        { "drive's and Spatial's rectangles, off both faces", { 775, 700 }, nullptr },
+        { "Thrust's window inside tone's rectangle", { 3076, 700 }, parameterOf ("thrust") },
+        { "tone's and Thrust's rectangles, off both faces", { 3065, 700 }, nullptr },
+    };
+
+    // The caption band: each caption reaches into its neighbours' rectangles and rings,
+    // but its text, corner to corner, belongs to its own knob.
+    const std::tuple<juce::Label*, juce::Rectangle<int>, const char*> captions[] {
+        { &window.mixLabel, EditorLayout::mixLabel, "mix" },
+        { &window.hpfLabel, EditorLayout::hpfLabel, "hpf" },
+        { &window.lpfLabel, EditorLayout::lpfLabel, "lpf" },
+    };
+
+    for (auto [label, design, knob] : captions)
+    {
+        const auto font = label->getFont();
+        const auto text = juce::Rectangle<float> (font.getStringWidthFloat (label->getText()), font.getHeight())
+                              .withCentre (design.toFloat().getCentre()).toNearestInt().reduced (2);
+
+        for (auto corner : { text.getTopLeft(), text.getTopRight(), text.getBottomLeft(), text.getBottomRight() })
+            cases.push_back ({ label->getText() + " caption's text at " + corner.toString(), corner, parameterOf (knob) });
+    }
+
+    // The points are given in the design; the window's peer gets them through the
+    // transform that shows the design, whatever it is.
+    auto& reference = window.mixKnob;
+    const auto origin = EditorLayout::mixKnob.getPosition();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+
+        for (const auto& knob : knobs)
+            setReal (knob.parameter, knob.middle);
+
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            for (const auto& knob : knobs)
+                if (std::abs (knob.control->getValue() - knob.middle) > 1.0e-3)
+                    return false;
+
+            return true;
+        }));
+
+        const auto from = c.design - origin;
+        drag (reference, from, from.translated (0, -100));
+        moveToBareSpot();
+
+        for (const auto& knob : knobs)
+        {
+            if (knob.parameter == c.turns)
+                EXPECT_GT (realValue (knob.parameter), knob.middle) << knob.name << " turns";
+            else
+                EXPECT_FLOAT_EQ (realValue (knob.parameter), knob.middle) << knob.name << " stays";
+        }
+
+        pump (200); // a value bubble leaves
+    }
 }

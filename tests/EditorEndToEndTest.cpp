@@ -1,7 +1,8 @@
 // The editor of the built bundle, opened by the test host in a real window on the
 // virtual display and used as a person would: real X pointer clicks (xdotool) on a
 // model button, "BYPASS" and the preset ">" button, with a picture of the window
-// after each step and the parameters and preset name read back through the host.
+// after each step, a knob dragged where its neighbour's rectangle lies over it, and
+// the parameters and preset name read back through the host.
 
 #include "tests/ScopedChildProcess.h"
 #include "tests/TestHostOutput.h"
@@ -100,18 +101,7 @@ TEST_F (EditorEndToEndTest, ModelBypassAndNextPresetClickedOnTheDisplayReachTheH
                                                  finalPicture.getFullPathName(),
                                                  "--wait", "500", "--hold", "8000" }));
 
-    // Read until the window is up, one byte at a time: a longer read waits for the whole count or the end.
-    juce::StringArray window;
-    char byte = 0;
-
-    while (window.size() != 5 && host.readProcessOutput (&byte, 1) == 1)
-    {
-        output += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
-
-        if (byte == '\n')
-            window = fieldsOf (output, "window");
-    }
-
+    const auto window = readUntilWindowIsUp (host, output);
     ASSERT_EQ (window.size(), 5) << output;
     const int left = window[1].getIntValue(), top = window[2].getIntValue();
     const auto area = window[3] + "x" + window[4] + "+" + window[1] + "+" + window[2];
@@ -168,4 +158,54 @@ TEST_F (EditorEndToEndTest, ModelBypassAndNextPresetClickedOnTheDisplayReachTheH
     };
 
     EXPECT_LT (brightness (bypassed), 0.7 * brightness (modelB)) << "the bypassed window is veiled";
+}
+
+TEST_F (EditorEndToEndTest, DriveAboveTheKnobsEndIsKeptWhenTheWindowOpens)
+{
+    const std::pair<const char*, float> cases[] { { "15", 0.75f }, { "20", 1.0f } };
+
+    for (const auto& [drive, normalised] : cases)
+    {
+        SCOPED_TRACE (drive);
+        juce::String output;
+        const auto picture = pictures.getChildFile (juce::String ("drive-") + drive + ".png");
+        ASSERT_EQ (run ({ testHost.getFullPathName(), "editor", bundle.getFullPathName(), picture.getFullPathName(),
+                          "--set", juce::String ("drive=") + drive, "--wait", "500" }, &output), 0u)
+            << output;
+        EXPECT_NEAR (parameterValueIn (output, "drive"), normalised, 1.0e-4f) << output;
+    }
+}
+
+TEST_F (EditorEndToEndTest, DraggingMixWhereItsRingLiesInHpfsRectangleTurnsMixAlone)
+{
+    // MIX halfway, so that a drag up can move it; HPF at its default, the bottom of its range.
+    juce::String output;
+    ScopedChildProcess host;
+    ASSERT_TRUE (host.start (juce::StringArray { testHost.getFullPathName(), "editor", bundle.getFullPathName(),
+                                                 pictures.getChildFile ("dragged.png").getFullPathName(),
+                                                 "--set", "mix=50", "--wait", "500", "--hold", "3000" }));
+
+    const auto window = readUntilWindowIsUp (host, output);
+    ASSERT_EQ (window.size(), 5) << output;
+    const double scale = window[3].getIntValue() / designWidth;
+
+    // On the right of MIX's ring, inside HPF's rectangle, which lies above MIX's.
+    const auto x = window[1].getIntValue() + juce::roundToInt (509 * scale);
+    const auto y = window[2].getIntValue() + juce::roundToInt (148 * scale);
+    juce::StringArray drag { "xdotool", "mousemove", juce::String (x), juce::String (y), "sleep", "0.2", "mousedown", "1" };
+
+    for (int up = 5; up <= 40; up += 5)
+        drag.addArray ({ "sleep", "0.05", "mousemove", juce::String (x), juce::String (y - up) });
+
+    drag.addArray ({ "mouseup", "1" });
+    juce::String said;
+    EXPECT_EQ (run (drag, &said), 0u) << said;
+
+    output += host.readAllProcessOutput();
+    host.waitForProcessToFinish (60000);
+    ASSERT_EQ (host.getExitCode(), 0u) << output;
+
+    EXPECT_GT (parameterValueIn (output, "mix"), 0.55f) << output;
+    EXPECT_EQ (parameterValueIn (output, "highpassFreq"), 0.0f) << output;
+    EXPECT_EQ (parameterValueIn (output, "lowpassFreq"), 1.0f) << output;
 }

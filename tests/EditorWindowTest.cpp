@@ -6,6 +6,7 @@
 #include "editor/EditorSettings.h"
 #include "editor/ZelvaronAudioProcessorEditor.h"
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/DamagedInputs.h"
 #include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <thread>
 
@@ -26,6 +28,18 @@ constexpr int tickMs = 34; // one tick of the editor's 30 Hz refresh
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Pumps until the condition holds, for at most a second: on a loaded machine the
+    refresh's next tick can come well after 34 ms. */
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        pump (5);
+
+    return condition();
 }
 
 juce::File settingsFile()
@@ -135,8 +149,8 @@ TEST_F (EditorWindowTest, FirstStartOpensAtAQuarterAndStoresTheRatioItOpenedAt)
 {
     ASSERT_FALSE (settingsFile().exists());
     auto& window = open();
-    EXPECT_EQ (window.getWidth(), 954);
-    EXPECT_EQ (window.getHeight(), 458);
+    EXPECT_EQ (window.getWidth(), 954);  // 954.5 and 458.75, to the nearest pixels
+    EXPECT_EQ (window.getHeight(), 459);
     close();
 
     auto stored = readSettings();
@@ -145,7 +159,7 @@ TEST_F (EditorWindowTest, FirstStartOpensAtAQuarterAndStoresTheRatioItOpenedAt)
 
     auto& again = open();
     EXPECT_EQ (again.getWidth(), 954);
-    EXPECT_EQ (again.getHeight(), 458);
+    EXPECT_EQ (again.getHeight(), 459);
 }
 
 TEST_F (EditorWindowTest, StoredRatioOfOneOpensAtTheDesignSizeWithChildrenUnscaled)
@@ -163,15 +177,15 @@ TEST_F (EditorWindowTest, SizeRatiosOutsideTheLimitsOrNotNumbersStayInTheLimits)
 {
     struct Case { const char* stored; int width; int height; };
     const Case cases[] {
-        { "abc", 954, 458 },      // not a number: the default
-        { "nan", 954, 458 },
-        { "", 954, 458 },
-        { "0", 636, 305 },        // not positive: the smallest window
-        { "-3", 636, 305 },
-        { "0.01", 636, 305 },
+        { "abc", 954, 459 },      // not a number: the default
+        { "nan", 954, 459 },
+        { "", 954, 459 },
+        { "0", 636, 306 },        // not positive: the smallest window
+        { "-3", 636, 306 },
+        { "0.01", 636, 306 },
         { "7", 3818, 1835 },      // too large: the largest window
         { "1e999", 3818, 1835 },  // infinite
-        { "0.5", 1909, 917 },
+        { "0.5", 1909, 918 },
     };
 
     for (const auto& c : cases)
@@ -181,6 +195,46 @@ TEST_F (EditorWindowTest, SizeRatiosOutsideTheLimitsOrNotNumbersStayInTheLimits)
         auto& window = open();
         EXPECT_EQ (window.getWidth(), c.width);
         EXPECT_EQ (window.getHeight(), c.height);
+        close();
+    }
+}
+
+TEST_F (EditorWindowTest, ADamagedSettingsFileOpensWithTheDefaultsAndTheNextGoodFileStillLoads)
+{
+    for (const auto& input : DamagedInputs::settingsFiles())
+    {
+        SCOPED_TRACE (input.name);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile().replaceWithData (input.bytes.getData(), input.bytes.getSize()));
+        const auto stateBefore = stateOf (*processor);
+
+        auto& window = open();
+
+        if (input.refusedWhole)
+            EXPECT_EQ (window.getWidth(), 954);
+        else
+            EXPECT_EQ (window.getWidth(), 3818); // a ratio beyond a double's range is at the largest window
+
+        EXPECT_TRUE (window.tooltipsEnabled);
+        EXPECT_TRUE (window.infoButton.getToggleState());
+        close();
+
+        EXPECT_EQ (stateOf (*processor), stateBefore);
+        juce::MemoryBlock onDisk;
+        EXPECT_TRUE (settingsFile().loadFileAsData (onDisk));
+
+        // A file that could not be read is left as it was; one in the plug-in's format
+        // keeps the size the window closed at, as ever.
+        if (input.refusedWhole)
+            EXPECT_EQ (onDisk, input.bytes);
+        else
+            EXPECT_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), 1.0);
+
+        // The framework's writer reads the file first, so the damaged one goes before.
+        ASSERT_TRUE (settingsFile().deleteFile());
+        writeSettings ("0.5", false);
+        EXPECT_EQ (open().getWidth(), 1909);
+        EXPECT_FALSE (editor->tooltipsEnabled);
         close();
     }
 }
@@ -203,6 +257,21 @@ TEST_F (EditorWindowTest, ResizingStoresTheNewRatioAndTheConstrainerKeepsTheAspe
     EXPECT_DOUBLE_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), 0.5);
 }
 
+TEST_F (EditorWindowTest, EveryWidthComesBackAtTheNextOpening)
+{
+    // Each width as a corner drag leaves it, stored when the window closes and read
+    // from the file by the next window.
+    for (int width = EditorLayout::minimumWidth; width <= EditorLayout::designWidth; ++width)
+    {
+        openOffDesktop().setSize (width, juce::roundToInt (width / EditorLayout::aspectRatio));
+        close();
+        const auto& reopened = openOffDesktop();
+        ASSERT_EQ (reopened.getWidth(), width);
+        ASSERT_EQ (reopened.getHeight(), juce::roundToInt (width / EditorLayout::aspectRatio)) << width;
+        close();
+    }
+}
+
 TEST_F (EditorWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking)
 {
     // A plain file where the settings folder should be: nothing can be saved.
@@ -218,6 +287,37 @@ TEST_F (EditorWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheWindowWorking
 
     auto& again = open();
     EXPECT_EQ (again.getWidth(), 954);
+}
+
+TEST_F (EditorWindowTest, TwoWindowsKeepEachOthersChoiceInTheFile)
+{
+    // Two plug-in instances, both windows opened on the same file.
+    writeSettings ("0.25", true);
+    ZelvaronAudioProcessor otherProcessor;
+    auto& first = open();
+    std::unique_ptr<ZelvaronAudioProcessorEditor> second (static_cast<ZelvaronAudioProcessorEditor*> (otherProcessor.createEditor()));
+    second->setTopLeftPosition (0, 1000); // beside the first: a press on the first must find it on top
+    second->setVisible (true);
+    second->addToDesktop (0);
+    pump (tickMs);
+
+    // The second window resized (written after the save delay), then INFO off in the first (written at once).
+    second->setSize (1909, 918);
+    click (first, shownBounds (first.infoButton).getCentre());
+    ASSERT_FALSE (first.tooltipsEnabled);
+    EXPECT_EQ (readSettings()->getValue (EditorSettings::tooltipsEnabledKey), juce::String ("0"));
+
+    pump (3200);
+    EXPECT_EQ (readSettings()->getValue (EditorSettings::tooltipsEnabledKey), juce::String ("0")) << "the resized window's save kept INFO";
+    EXPECT_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), 0.5);
+
+    // Closing writes the closing window's size alone.
+    close();
+    otherProcessor.editorBeingDeleted (second.get());
+    second.reset();
+    auto stored = readSettings();
+    EXPECT_EQ (stored->getValue (EditorSettings::tooltipsEnabledKey), juce::String ("0"));
+    EXPECT_EQ (stored->getDoubleValue (EditorSettings::sizeRatioKey), 0.5);
 }
 
 TEST_F (EditorWindowTest, AtHalfScaleEveryChildSitsAtItsDesignRectangleHalved)
@@ -253,6 +353,107 @@ TEST_F (EditorWindowTest, AtHalfScaleEveryChildSitsAtItsDesignRectangleHalved)
         ASSERT_NE (c.child, nullptr);
         EXPECT_EQ (shownBounds (*c.child), c.shown);
     }
+}
+
+namespace
+{
+// Sizes a host may impose past the window's constraints (the VST3 wrapper hands a
+// host's size to the editor as it is), and where the whole design must then show.
+struct ForcedSize
+{
+    int width, height;
+    juce::Rectangle<int> design; // centred, at the design's aspect
+};
+
+const ForcedSize forcedSizes[] {
+    { 1900, 1000, { 0, 43, 1900, 913 } },   // taller than the design: bands above and below
+    { 954, 700, { 0, 120, 954, 459 } },
+    { 2600, 900, { 363, 0, 1873, 900 } },   // wider: bands left and right
+    { 1400, 459, { 222, 0, 955, 459 } },
+};
+
+const juce::Colour bandColour { 0xff1a1a1a };
+} // namespace
+
+TEST_F (EditorWindowTest, AForcedSizeShowsTheWholeDesignCentredAndLeavesTheStoredScale)
+{
+    for (const auto& c : forcedSizes)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        auto& window = open();
+        window.setSize (c.width, c.height);
+
+        const float s = (float) c.design.getWidth() / 3818.0f;
+        const auto expected = juce::AffineTransform::scale (s).translated ((float) c.design.getX(), (float) c.design.getY());
+        const auto designArea = c.design.toFloat().expanded (0.5f); // a design at whole pixels overlaps by a fraction
+
+        for (auto* child : window.getChildren())
+        {
+            if (child == window.resizableCorner.get())
+                continue; // the corner for the user's drag stays at the window's corner
+
+            SCOPED_TRACE (child->getName() + " " + child->getBounds().toString());
+            EXPECT_TRUE (child->getTransform() == expected);
+            EXPECT_TRUE (designArea.contains (shownBounds (*child)));
+        }
+
+        // The footer's own controls at their designed places, e.g. INFO at (190, 1682).
+        const auto at = [&] (juce::Rectangle<int> r) { return r.toFloat().transformedBy (expected); };
+        EXPECT_EQ (shownBounds (window.infoButton), at (EditorLayout::infoButton));
+        EXPECT_EQ (shownBounds (window.statusLabel), at (EditorLayout::statusLabel));
+        EXPECT_EQ (shownBounds (window.bypassButton), at ({ 2970, 1682, 200, 80 }));
+        EXPECT_NEAR (shownBounds (window.infoButton).getY(), (float) c.design.getY() + 1682.0f * s, 1.0e-3f);
+        close();
+
+        // The next opening keeps the size the window opened at.
+        EXPECT_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), (double) (954.0f / 3818.0f));
+    }
+
+    // The user's own corner drag keeps the design's aspect, and is stored.
+    auto& window = open();
+    window.setSize (1900, 1000);
+    auto& corner = *window.resizableCorner;
+    const auto grip = window.getLocalPoint (&corner, corner.getLocalBounds().getCentre()).toFloat();
+    drag (window, { grip, grip.translated (-100.0f, -20.0f), grip.translated (-200.0f, -40.0f) });
+    EXPECT_TRUE (EditorLayout::isAtDesignAspect (window.getWidth(), window.getHeight()))
+        << window.getWidth() << " x " << window.getHeight();
+    EXPECT_NE (window.getHeight(), 1000);
+    const auto dragged = window.getWidth();
+    close();
+    EXPECT_EQ (readSettings()->getDoubleValue (EditorSettings::sizeRatioKey), (double) ((float) dragged / 3818.0f));
+}
+
+TEST_F (EditorWindowTest, UnderAForcedSizeTheVeilAndThePointerFollowTheDesign)
+{
+    auto& window = open();
+    window.setSize (1900, 1000); // design at (0, 43), 1900 x 913
+    window.stopTimer();          // ticks by hand: the refresh would set the drive knob back
+    setReal (processor->bypassParam, 1.0f);
+    window.timerCallback();
+    ASSERT_TRUE (window.bypassedView);
+
+    // The veil darkens the design and leaves the bands.
+    const auto veiled = window.createComponentSnapshot (window.getLocalBounds());
+    EXPECT_EQ (veiled.getPixelAt (950, 20), bandColour);
+    EXPECT_EQ (veiled.getPixelAt (950, 980), bandColour);
+    EXPECT_LT (veiled.getPixelAt (950, 43 + 5).getBrightness(), bandColour.getBrightness());
+
+    // A press on a band is no press on the veil.
+    click (window, { 950.0f, 20.0f });
+    EXPECT_TRUE (window.bypassedView);
+    EXPECT_TRUE (processor->bypassParam->get());
+
+    // The drive knob takes a drag at its shown place, its design centre moved and scaled.
+    const auto s = 1900.0f / 3818.0f;
+    const auto centre = EditorLayout::driveKnob.toFloat().getCentre() * s + juce::Point<float> (0.0f, 43.0f);
+    const auto before = window.driveKnob->getValue();
+    drag (window, { centre, centre.translated (0.0f, -10.0f), centre.translated (0.0f, -30.0f) });
+    EXPECT_GT (window.driveKnob->getValue(), before);
+
+    // A press on the veil where no control lies, below the tube, ends the bypass.
+    click (window, juce::Point<float> (1900.0f, 1500.0f) * s + juce::Point<float> (0.0f, 43.0f));
+    EXPECT_FALSE (window.bypassedView);
+    EXPECT_FALSE (processor->bypassParam->get());
 }
 
 TEST_F (EditorWindowTest, HoverHelpSwitchedOffInTheFileStartsWithAnEmptyStatusLine)
@@ -352,7 +553,8 @@ TEST_F (EditorWindowTest, TheRefreshMovesEveryControlToItsParameter)
     setReal (processor->toneModeParam, 1.0f);
     setReal (processor->thrustPreDriveParam, 1.0f);
     setReal (processor->autoGainParam, 1.0f);
-    pump (tickMs + 5);
+    // The refresh moves every control in one tick.
+    EXPECT_TRUE (pumpUntil ([&] { return window.toneKnob->getValue() == 7.5; }));
 
     EXPECT_DOUBLE_EQ (window.toneKnob->getValue(), 7.5);
     EXPECT_DOUBLE_EQ (window.inputKnob->getValue(), -3.0);
@@ -402,14 +604,13 @@ TEST_F (EditorWindowTest, InfoLineBeforeAnyPrepareShowsTheLowestRate)
     EXPECT_EQ (window.statusLabel.getText(), juce::String ("SR: 44.1k | Models : 96k | Oversampling : OFF"));
 }
 
-TEST_F (EditorWindowTest, AutomatedBypassShowsTheVeilWithinOneTickAndAClickClearsIt)
+TEST_F (EditorWindowTest, AutomatedBypassShowsTheVeilAtTheNextTickAndAClickClearsIt)
 {
     auto& window = open();
     ASSERT_FALSE (window.bypassedView);
 
     setReal (processor->bypassParam, 1.0f);
-    pump (tickMs + 5);
-    EXPECT_TRUE (window.bypassedView);
+    EXPECT_TRUE (pumpUntil ([&] { return window.bypassedView; }));
 
     const auto veiled = window.createComponentSnapshot (window.getLocalBounds());
     // A point of the bright panel, darkened by the veil.
@@ -430,8 +631,7 @@ TEST_F (EditorWindowTest, UnderTheVeilAKnobStillTakesItsDrag)
 {
     auto& window = open();
     setReal (processor->bypassParam, 1.0f);
-    pump (tickMs + 5);
-    ASSERT_TRUE (window.bypassedView);
+    ASSERT_TRUE (pumpUntil ([&] { return window.bypassedView; }));
     // Hold the refresh, which sets every knob from its parameter: only the drag moves it here.
     window.stopTimer();
 
@@ -569,24 +769,58 @@ RegionDifference compareRegion (const juce::Image& a, const juce::Image& b, juce
 
     return result;
 }
+/** The art generator's composite of the whole design. */
+juce::Image renderComposite()
+{
+    const auto compositeFile = juce::File::createTempFile (".png");
+    ScopedChildProcess generator;
+
+    if (! generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,
+                                               "--composite", compositeFile.getFullPathName() }))
+        return {};
+
+    const auto output = generator.readAllProcessOutput();
+    EXPECT_EQ (generator.getExitCode(), 0u) << output;
+    const auto composite = juce::ImageFileFormat::loadFrom (compositeFile);
+    compositeFile.deleteFile();
+    return composite;
+}
+
+/** Kept in the temporary folder for a person to look at. */
+void savePicture (const juce::Image& picture, const juce::String& name)
+{
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (picture, stream);
+}
+
+/** The composite shows every knob at mid travel, model A, Pultec and Thrust
+    before the drive, and the tube at its middle frame. */
+void showWhatTheCompositeShows (ZelvaronAudioProcessor& processor)
+{
+    setReal (processor.driveParam, 5.0f);
+    setReal (processor.toneParam, 5.0f);
+    setReal (processor.inputTrimParam, 0.0f);
+    setReal (processor.outputTrimParam, 0.0f);
+    setReal (processor.spatialParam, 5.0f);
+    setReal (processor.thrustParam, 5.0f);
+    setReal (processor.driveModelParam, 0.0f);
+    setReal (processor.toneModeParam, 0.0f);
+    setReal (processor.thrustPreDriveParam, 1.0f);
+    // Glow 0.5 at drive 5 puts the tube on frame 63 as well.
+    processor.outputLevel = 0.5f / (6.0f * (0.2f * std::pow (0.5f, 2.5f) + 0.8f));
+}
+
+// The composite is drawn from the pictures before they were stored as PNG;
+// storing unpremultiplies them, which moves a translucent pixel by a step or two.
+constexpr int compositeTolerance = 3;
+const juce::Rectangle<int> panelArea { 0, EditorLayout::headerHeight, EditorLayout::designWidth, EditorLayout::backgroundHeight };
 } // namespace
 
 TEST_F (EditorWindowTest, AtFullSizeThePanelMatchesTheArtGeneratorsComposite)
 {
-    // The composite shows every knob at mid travel, model A, Pultec and Thrust
-    // before the drive, and the tube at its middle frame.
-    setReal (processor->driveParam, 5.0f);
-    setReal (processor->toneParam, 5.0f);
-    setReal (processor->inputTrimParam, 0.0f);
-    setReal (processor->outputTrimParam, 0.0f);
-    setReal (processor->spatialParam, 5.0f);
-    setReal (processor->thrustParam, 5.0f);
-    setReal (processor->driveModelParam, 0.0f);
-    setReal (processor->toneModeParam, 0.0f);
-    setReal (processor->thrustPreDriveParam, 1.0f);
-    // Glow 0.5 at drive 5 puts the tube on frame 63 as well.
-    processor->outputLevel = 0.5f / (6.0f * (0.2f * std::pow (0.5f, 2.5f) + 0.8f));
-
+    showWhatTheCompositeShows (*processor);
     writeSettings ("1.0");
     auto& window = open();
     ASSERT_EQ (window.getWidth(), 3818);
@@ -594,37 +828,67 @@ TEST_F (EditorWindowTest, AtFullSizeThePanelMatchesTheArtGeneratorsComposite)
     ASSERT_EQ ((int) (window.tubeGlow->glowLevel * 127.0f), 63);
     const auto editorPicture = window.createComponentSnapshot (window.getLocalBounds());
 
-    const auto compositeFile = juce::File::createTempFile (".png");
-    ScopedChildProcess generator;
-    ASSERT_TRUE (generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,
-                                                      "--composite", compositeFile.getFullPathName() }));
-    const auto output = generator.readAllProcessOutput();
-    ASSERT_EQ (generator.getExitCode(), 0u) << output;
-    const auto composite = juce::ImageFileFormat::loadFrom (compositeFile);
-    compositeFile.deleteFile();
+    const auto composite = renderComposite();
     ASSERT_EQ (composite.getBounds(), editorPicture.getBounds());
 
-    // The composite is drawn from the pictures before they were stored as PNG;
-    // storing unpremultiplies them, which moves a translucent pixel by a step or two.
-    constexpr int tolerance = 3;
-    const auto panel = juce::Rectangle<int> (0, EditorLayout::headerHeight, EditorLayout::designWidth,
-                                             EditorLayout::backgroundHeight);
-    const auto difference = compareRegion (editorPicture, composite, panel, tolerance);
+    const auto difference = compareRegion (editorPicture, composite, panelArea, compositeTolerance);
     EXPECT_EQ (difference.differing, 0) << "largest step " << difference.largest;
 
     // The footer logo; the footer's text and buttons are the editor's own.
     const auto logo = EditorLayout::footerLogo (3818, 1835, 1.0f, window.logoImage.getWidth(), window.logoImage.getHeight());
-    EXPECT_EQ (compareRegion (editorPicture, composite, logo, tolerance).differing, 0);
+    EXPECT_EQ (compareRegion (editorPicture, composite, logo, compositeTolerance).differing, 0);
 
     // For a look: the two pictures side by side in the temporary folder.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    for (auto [name, picture] : { std::pair<const char*, juce::Image> { "zelvaron-editor-full.png", editorPicture },
-                                  { "zelvaron-composite-full.png", composite } })
+    savePicture (editorPicture, "zelvaron-editor-full.png");
+    savePicture (composite, "zelvaron-composite-full.png");
+}
+
+TEST_F (EditorWindowTest, AtAForcedSizeThePictureIsTheDesignBetweenBandsAndMatchesTheComposite)
+{
+    showWhatTheCompositeShows (*processor);
+    writeSettings ("1.0");
+    auto& window = open();
+    window.stopTimer();
+    window.timerCallback();
+    const auto atAspect = window.createComponentSnapshot (window.getLocalBounds());
+
+    const auto composite = renderComposite();
+    ASSERT_EQ (composite.getBounds(), atAspect.getBounds());
+
+    // At the full scale, taller and wider than the design.
+    const ForcedSize sizes[] { { 3818, 2200, { 0, 182, 3818, 1835 } }, { 4200, 1835, { 191, 0, 3818, 1835 } } };
+
+    for (const auto& c : sizes)
     {
-        auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (picture, stream);
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        window.setSize (c.width, c.height);
+        const auto picture = window.createComponentSnapshot (window.getLocalBounds());
+        savePicture (picture, "zelvaron-editor-forced-" + juce::String (c.width) + "x" + juce::String (c.height) + ".png");
+        const auto corner = window.resizableCorner->getBounds();
+
+        // The design, the footer with INFO, the status line, BYPASS and the logo included, as at
+        // the design's aspect; the corner for the user's drag sits at the window's corner. Moved
+        // by whole pixels, an edge may still land a step of shading apart.
+        const auto design = picture.getClippedImage (c.design);
+        auto difference = compareRegion (design, atAspect, atAspect.getBounds().withTrimmedBottom (corner.getHeight()), 1);
+        EXPECT_EQ (difference.differing, 0) << "largest step " << difference.largest;
+
+        // The panel as the art generator draws it.
+        EXPECT_EQ (compareRegion (design, composite, panelArea, compositeTolerance).differing, 0);
+
+        // The spare bands in the window's own colour.
+        juce::RectangleList<int> spare (picture.getBounds());
+        spare.subtract (c.design);
+        spare.subtract (corner);
+        int otherColour = 0;
+
+        for (const auto& band : spare)
+            for (int y = band.getY(); y < band.getBottom(); y += 3)
+                for (int x = band.getX(); x < band.getRight(); x += 3)
+                    otherColour += picture.getPixelAt (x, y) != bandColour ? 1 : 0;
+
+        EXPECT_FALSE (spare.isEmpty());
+        EXPECT_EQ (otherColour, 0);
     }
 }
 

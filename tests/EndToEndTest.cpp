@@ -1,5 +1,6 @@
 // The built VST3 bundle, loaded through the hosting code a DAW would use.
 
+#include "tests/DamagedInputs.h"
 #include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
 #include "tools/testhost/PluginHost.h"
@@ -8,6 +9,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -31,6 +34,17 @@ const char* const expectedIdentifiers[] = {
     "drive", "tone", "thrust", "toneMode", "driveModel", "autoGain", "thrustPreDrive",
     "bypass", "inputTrim", "outputTrim", "mix", "spatial", "highpassFreq", "lowpassFreq",
 };
+
+/** The plug-in's own state as the VST3 host wraps it (what the test host's --save-state
+    writes), so that the bytes reach the plug-in's setStateInformation unread. */
+juce::MemoryBlock hostStateHolding (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (state, blob);
+    return blob;
+}
 
 const char* const expectedNames[] = {
     "Drive", "Tone", "Thrust", "Tone Mode", "Drive Model", "Auto Gain", "Thrust Pre Drive",
@@ -115,6 +129,40 @@ TEST_F (EndToEndTest, CorruptStateChangesNothing)
     }
 }
 
+TEST_F (EndToEndTest, DamagedStatesChangeNothingAndTheNextStateStillLoads)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "tone", "4"));
+    ASSERT_TRUE (PluginHost::setParameterFromText (*instance, "thrust", "6.4"));
+    const auto before = PluginHost::saveState (*instance);
+
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    ASSERT_TRUE (PluginHost::setParameterFromText (*source, "drive", "2.5"));
+    const auto valid = PluginHost::saveState (*source);
+
+    for (const auto& input : DamagedInputs::states())
+    {
+        SCOPED_TRACE (input.name);
+        PluginHost::restoreState (*instance, hostStateHolding (input.bytes));
+
+        if (input.keptParameter.isEmpty())
+        {
+            EXPECT_EQ (PluginHost::saveState (*instance), before);
+        }
+        else
+        {
+            EXPECT_EQ (PluginHost::findParameter (*instance, input.keptParameter)->getCurrentValueAsText(), "6.40");
+            EXPECT_EQ (PluginHost::findParameter (*instance, input.loadedParameter)->getCurrentValueAsText(), "3.500");
+        }
+
+        PluginHost::restoreState (*instance, valid);
+        EXPECT_EQ (PluginHost::findParameter (*instance, "drive")->getCurrentValueAsText(), "2.500");
+        PluginHost::restoreState (*instance, before);
+    }
+}
+
 namespace
 {
 // The command-line test host, run as a user would, on files in a folder of its own.
@@ -187,6 +235,41 @@ TEST_F (TestHostCommandLine, RendersTheHostBypass)
     EXPECT_EQ (firstDifference (out, delayed (in, oversamplerLatency()), 0, out.getNumSamples()), -1);
 }
 
+TEST_F (TestHostCommandLine, DamagedStatesLoadIntoTheBundleWithoutHarm)
+{
+    juce::String defaults;
+    ASSERT_EQ (run ({ "info", bundle.getFullPathName() }, defaults), 0u) << defaults;
+    const auto state = folder.getChildFile ("damaged.state");
+
+    for (const auto& input : DamagedInputs::states())
+    {
+        SCOPED_TRACE (input.name);
+        const auto wrapped = hostStateHolding (input.bytes);
+        ASSERT_TRUE (state.replaceWithData (wrapped.getData(), wrapped.getSize()));
+
+        juce::String printed;
+        ASSERT_EQ (run ({ "info", bundle.getFullPathName(), "--load-state", state.getFullPathName() }, printed), 0u) << printed;
+
+        if (input.keptParameter.isEmpty())
+        {
+            EXPECT_EQ (printed, defaults);
+        }
+        else
+        {
+            // Lines of "index, id, name, text, normalised value".
+            const auto line = [] (const juce::String& listing, const char* name)
+            {
+                for (const auto& l : juce::StringArray::fromLines (listing))
+                    if (l.contains (juce::String ("\t") + name + "\t"))
+                        return l;
+                return juce::String();
+            };
+            EXPECT_EQ (line (printed, "Thrust"), line (defaults, "Thrust"));
+            EXPECT_TRUE (line (printed, "Drive").contains ("\t3.500\t")) << printed;
+        }
+    }
+}
+
 TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
 {
     struct Case { double sampleRate; int latency; };
@@ -216,6 +299,37 @@ TEST_F (EndToEndTest, RendersSaturatedAudioWithTheReportedLatency)
 
         EXPECT_GT (energy, 1.0);
         EXPECT_GT (difference / output.getNumSamples(), 1.0e-3);
+    }
+}
+
+TEST_F (EndToEndTest, ANonFiniteParameterFromTheHostNeitherSilencesNorPoisonsTheSound)
+{
+    // Floats that scale, colour and widen the signal, an int and a bool.
+    const char* const identifiers[] = { "tone", "spatial", "inputTrim", "outputTrim", "drive", "toneMode", "autoGain" };
+    const auto input = TestSignals::musicalPhrase (44100.0, 1.0);
+
+    auto renderedRms = [&input] (juce::AudioPluginInstance& instance)
+    {
+        auto output = input;
+        PluginHost::render (instance, output, 512);
+        EXPECT_TRUE (allFinite (output));
+        return output.getRMSLevel (0, output.getNumSamples() / 2, output.getNumSamples() / 2);
+    };
+
+    for (const auto* identifier : identifiers)
+    {
+        SCOPED_TRACE (identifier);
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        auto* parameter = PluginHost::findParameter (*instance, identifier);
+        ASSERT_NE (parameter, nullptr);
+
+        // A host writing NaN through the parameter, then putting it back.
+        parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_GT (renderedRms (*instance), 0.01f);
+
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        EXPECT_GT (renderedRms (*instance), 0.01f);
     }
 }
 

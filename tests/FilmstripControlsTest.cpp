@@ -16,6 +16,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace WindowDriver;
 
@@ -556,6 +557,51 @@ TEST (FilmstripKnobs, ReportHoverThroughTheirCallbacks)
     moveMouse (window, { 10, 10 });
 
     EXPECT_EQ (events.joinIntoString (","), "enter,exit");
+}
+
+TEST (FilmstripKnobs, TakePressesOnlyInsideTheirHitAreaWhateverTheirTransform)
+{
+    TestWindow window ({ 100, 100, 300, 200 });
+    FilmstripSlider2 knob (makeNumberedStrip (frameCount), frameCount);
+    knob.setBounds (40, 20, 100, 60);
+    window.addAndMakeVisible (knob);
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> local;
+        bool inside;
+    };
+
+    const std::vector<Case> wholeRectangle { { "middle", { 50, 30 }, true }, { "corner", { 1, 1 }, true } };
+    const std::vector<Case> circle {
+        { "middle", { 50, 30 }, true },
+        { "just inside the edge", { 73, 30 }, true },
+        { "just outside the edge", { 76, 30 }, false },
+        { "top left corner", { 1, 1 }, false },
+        { "bottom right corner", { 98, 58 }, false },
+    };
+
+    juce::Path ring;
+    ring.addEllipse (-25.0f, -25.0f, 50.0f, 50.0f);
+
+    for (auto transform : { juce::AffineTransform(), juce::AffineTransform::scale (0.4f).translated (30.0f, 12.0f) })
+    {
+        knob.setTransform (transform);
+
+        for (bool withArea : { false, true })
+        {
+            knob.setHitArea (withArea ? ring : juce::Path());
+
+            for (const auto& c : withArea ? circle : wholeRectangle)
+            {
+                SCOPED_TRACE (c.name);
+                // Where the window's peer would deliver a press at that point of the knob.
+                const auto inWindow = window.getLocalPoint (&knob, c.local.toFloat());
+                EXPECT_EQ (window.getComponentAt (inWindow) == &knob, c.inside);
+            }
+        }
+    }
 }
 
 TEST (TubeGlowAnimation, RepaintsItselfWhileOnScreenWithoutBeingFed)

@@ -1,6 +1,7 @@
 #include "presets/ModernPresetSelectorWrapper.h"
 #include "presets/ProcessorPresetManager.h"
 #include "processor/ZelvaronAudioProcessor.h"
+#include "tests/DamagedInputs.h"
 #include "tests/TestHelpers.h"
 #include "tests/WindowDriver.h"
 
@@ -747,6 +748,55 @@ TEST_F (PresetBrowserTest, AFailedLoadOrSaveLeavesTheNameAndFlag)
     browser->deleteCurrentPreset();
     EXPECT_FALSE (preset ("Bass/Warm").exists());
     EXPECT_TRUE (preset ("Drums/Warm").existsAsFile());
+}
+
+TEST_F (PresetBrowserTest, ADamagedPresetChangesNothingAndTheNextPresetStillLoads)
+{
+    writePresets ({ "Good" });
+    const auto damaged = preset ("Damaged");
+    makeBrowser();
+
+    for (const auto& input : DamagedInputs::states())
+    {
+        SCOPED_TRACE (input.name);
+        ASSERT_TRUE (damaged.replaceWithData (input.bytes.getData(), input.bytes.getSize()));
+
+        // The list is "Damaged", "Good".
+        browser->loadPresetById (1);
+        ASSERT_EQ (loadedPreset(), "Good");
+        setReal (processor.toneParam, 4.0f);
+        const auto stateBefore = stateOf (processor);
+        const auto filesBefore = everythingUnderHome();
+        const auto keptValue = input.keptParameter.isEmpty()
+                                   ? 0.0f
+                                   : processor.valueTreeState.getRawParameterValue (input.keptParameter)->load();
+
+        browser->loadPresetById (0);
+        browser->refresh();
+
+        if (input.keptParameter.isEmpty())
+        {
+            // Parameters, name and modified flag alike.
+            EXPECT_EQ (stateOf (processor), stateBefore);
+            EXPECT_EQ (barText(), "Good*");
+        }
+        else
+        {
+            EXPECT_EQ (processor.valueTreeState.getRawParameterValue (input.keptParameter)->load(), keptValue);
+            EXPECT_NEAR (processor.valueTreeState.getRawParameterValue (input.loadedParameter)->load(), input.loadedValue, 1.0e-4f);
+            EXPECT_EQ (nameNow(), "Damaged");
+        }
+
+        EXPECT_EQ (everythingUnderHome(), filesBefore);
+        juce::MemoryBlock onDisk;
+        EXPECT_TRUE (damaged.loadFileAsData (onDisk));
+        EXPECT_EQ (onDisk, input.bytes);
+    }
+
+    browser->loadPresetById (1);
+    browser->refresh();
+    EXPECT_EQ (loadedPreset(), "Good");
+    EXPECT_EQ (barText(), "Good");
 }
 
 TEST_F (PresetBrowserTest, NothingMarksThePresetOnceTheBrowserIsGone)

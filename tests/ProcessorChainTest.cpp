@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <vector>
+
 namespace
 {
 void prepare (ZelvaronAudioProcessor& processor, double sampleRate, int blockSize)
@@ -520,5 +524,190 @@ TEST (ProcessorChain, ProcessBlockNeverAllocates)
         }
 
         EXPECT_EQ (processor.driveEngine.modelIndex.load(), 2);
+    }
+}
+
+namespace
+{
+constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr auto infinity = std::numeric_limits<float>::infinity();
+
+// Floats, ints and bools: every kind of parameter the chain reads.
+const char* const everyParameter[] = {
+    "drive", "tone", "thrust", "toneMode", "driveModel", "autoGain", "thrustPreDrive",
+    "bypass", "inputTrim", "outputTrim", "mix", "spatial", "highpassFreq", "lowpassFreq",
+};
+
+float blockRms (const juce::AudioBuffer<float>& buffer, int channel, int block, int blockSize)
+{
+    return rms (buffer, channel, block * blockSize, blockSize);
+}
+} // namespace
+
+TEST (ProcessorChain, ANonFiniteParameterValuePlaysAsTheDefault)
+{
+    constexpr int blockSize = 512;
+    const auto whileWritten = stereoTones (blockSize * 8, 44100.0);
+    const auto afterwards = stereoTones (blockSize * 8, 44100.0, 0.3f, 2);
+
+    ZelvaronAudioProcessor reference;
+    prepare (reference, 44100.0, blockSize);
+    const auto atDefaults = render (reference, whileWritten, blockSize);
+
+    // One parameter at a time, then all of them at once.
+    std::vector<std::vector<const char*>> rows;
+    for (const auto* id : everyParameter)
+        rows.push_back ({ id });
+    rows.emplace_back (std::begin (everyParameter), std::end (everyParameter));
+
+    for (const auto& ids : rows)
+        for (const auto value : { notANumber, infinity, -infinity })
+        {
+            SCOPED_TRACE (juce::String (ids.size() == 1 ? ids[0] : "every parameter") + " at " + juce::String (value));
+            ZelvaronAudioProcessor processor;
+            prepare (processor, 44100.0, blockSize);
+
+            // As a host writes it: a normalised value, handed to the parameter unchanged.
+            // The float and int ranges clamp an infinity to one of their ends; a NaN
+            // stays NaN, and a bool keeps whatever it is given.
+            for (const auto* id : ids)
+                processor.valueTreeState.getParameter (id)->setValueNotifyingHost (value);
+
+            const auto written = render (processor, whileWritten, blockSize);
+
+            for (const auto* id : ids)
+            {
+                auto* parameter = processor.valueTreeState.getParameter (id);
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            }
+
+            const auto after = render (processor, afterwards, blockSize);
+
+            EXPECT_TRUE (allFinite (written));
+            EXPECT_TRUE (allFinite (after));
+            EXPECT_TRUE (std::isfinite (processor.outputLevel.load()));
+
+            if (std::isnan (value))
+            {
+                EXPECT_TRUE (equalSamples (written, atDefaults));
+            }
+
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_GT (blockRms (after, channel, 7, blockSize), 0.005f) << channel;
+        }
+}
+
+TEST (ProcessorChain, AStateGoneNonFiniteIsResetAndTheOutputRecovers)
+{
+    constexpr int blockSize = 512;
+
+    struct Case
+    {
+        const char* what;
+        double sampleRate;
+        std::function<void (ZelvaronAudioProcessor&)> setUp;
+        std::function<void (ZelvaronAudioProcessor&)> poison;
+    };
+
+    // A block of finite samples near the largest float overflows inside the
+    // filters of the dry path and the widener; the others put a NaN straight
+    // into one stage's state, however it could get there.
+    auto hugeBlock = [] (ZelvaronAudioProcessor& p)
+    {
+        auto huge = stereoTones (blockSize, p.getSampleRate(), 3.0e38f, 9);
+        AllocationCounter counter;
+        process (p, huge);
+        EXPECT_EQ (counter.count(), 0u);
+        EXPECT_TRUE (allFinite (huge));
+    };
+    auto halfDry = [] (ZelvaronAudioProcessor& p) { setReal (p.mixParam, 50.0f); };
+    auto mode = [] (int toneMode)
+    {
+        return [toneMode] (ZelvaronAudioProcessor& p)
+        {
+            setReal (p.toneParam, 5.0f);
+            setReal (p.toneModeParam, static_cast<float> (toneMode));
+        };
+    };
+    auto nothing = [] (ZelvaronAudioProcessor&) {};
+
+    const Case cases[] = {
+        { "near-limit block, oversampled", 44100.0, halfDry, hugeBlock },
+        { "near-limit block", 96000.0, halfDry, hugeBlock },
+        { "Pultec filter", 44100.0, mode (0),
+          [] (ZelvaronAudioProcessor& p) { p.toneShaper.pultecFilters[0].lowBoost.processSample (0, notANumber); } },
+        { "Lofi Warm smoothing", 44100.0, mode (2),
+          [] (ZelvaronAudioProcessor& p) { p.toneShaper.lofiWarmChannels[1].previousOutput = notANumber; } },
+        { "widener all-pass", 44100.0, nothing,
+          [] (ZelvaronAudioProcessor& p) { p.spatialWidener.allpassLeft[0].processSample (0, notANumber); } },
+        { "user high-pass", 96000.0, [] (ZelvaronAudioProcessor& p) { setReal (p.highpassFreqParam, 100.0f); },
+          [] (ZelvaronAudioProcessor& p) { p.highpassFilters[1].processSample (0, notANumber); } },
+        // The Thrust after the engine turns the engine's NaN into silence, which would hide it.
+        { "engine filter, Thrust after it", 44100.0, nothing,
+          [] (ZelvaronAudioProcessor& p) { p.driveEngine.filters[0].firstAfterModel.processSample (0, notANumber); } },
+        { "engine filter, Thrust before it", 96000.0, [] (ZelvaronAudioProcessor& p) { setReal (p.thrustPreDriveParam, 1.0f); },
+          [] (ZelvaronAudioProcessor& p) { p.driveEngine.filters[1].firstAfterModel.processSample (0, notANumber); } },
+        { "auto-gain detector", 44100.0, nothing,
+          [] (ZelvaronAudioProcessor& p) { p.autoGainStates[0].postDetector.processSample (0, notANumber); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (c.sampleRate));
+        ZelvaronAudioProcessor processor;
+        c.setUp (processor);
+        prepare (processor, c.sampleRate, blockSize);
+        render (processor, stereoTones (blockSize * 4, c.sampleRate), blockSize);
+
+        c.poison (processor);
+        auto next = stereoTones (blockSize, c.sampleRate, 0.3f, 3);
+        {
+            // The recovery runs on the audio thread like the rest of the block.
+            AllocationCounter counter;
+            process (processor, next);
+            EXPECT_EQ (counter.count(), 0u);
+        }
+        EXPECT_TRUE (allFinite (next));
+
+        const auto after = render (processor, stereoTones (blockSize * 6, c.sampleRate, 0.3f, 4), blockSize);
+        EXPECT_TRUE (allFinite (after));
+
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_GT (blockRms (after, channel, 5, blockSize), 0.005f) << channel;
+
+        EXPECT_TRUE (std::isfinite (processor.outputLevel.load()));
+        for (const auto& state : processor.autoGainStates)
+        {
+            EXPECT_TRUE (std::isfinite (state.preLevel));
+            EXPECT_TRUE (std::isfinite (state.postLevel));
+        }
+    }
+}
+
+TEST (ProcessorChain, ABlockThatOverflowsTheLevelsLeavesThemFiniteAtOnce)
+{
+    constexpr int blockSize = 512;
+
+    // Half dry, so that the loud block reaches the output and the meter.
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ZelvaronAudioProcessor processor;
+        setReal (processor.mixParam, 50.0f);
+        prepare (processor, rate, blockSize);
+        render (processor, stereoTones (blockSize * 4, rate), blockSize);
+
+        auto loud = stereoTones (blockSize, rate, 1.0e30f, 9);
+        process (processor, loud);
+
+        auto next = stereoTones (blockSize, rate, 0.3f, 3);
+        process (processor, next);
+        EXPECT_TRUE (std::isfinite (processor.outputLevel.load()));
+
+        for (const auto& state : processor.autoGainStates)
+        {
+            EXPECT_TRUE (std::isfinite (state.preLevel));
+            EXPECT_TRUE (std::isfinite (state.postLevel));
+        }
     }
 }

@@ -2,6 +2,7 @@
 // virtual display, its picture, and X events reaching it.
 
 #include "editor/EditorLayout.h"
+#include "tests/DamagedInputs.h"
 #include "tools/testhost/PluginEditorWindow.h"
 #include "tests/ScopedChildProcess.h"
 #include "tests/TestHostOutput.h"
@@ -144,6 +145,8 @@ TEST_F (TestHostEditorTest, RefusesWhatItCannotDo)
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--load-state",
           folder.getChildFile ("missing.state").getFullPathName() },
         { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--wait" },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--host-size", "1900" },
+        { "editor", bundle.getFullPathName(), picture.getFullPathName(), "--host-size", "0x500" },
         { "editor", bundle.getFullPathName() },
     };
 
@@ -166,18 +169,8 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
                                                     "--wait", "300", "--hold", "2500" }));
 
     // Read until the window is up, then click on the display while it is held open.
-    // One byte at a time: a longer read waits for the whole count or the end.
     juce::String output;
-    juce::StringArray window;
-    char byte = 0;
-
-    while (window.size() != 5 && process.readProcessOutput (&byte, 1) == 1)
-    {
-        output += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
-        if (byte == '\n')
-            window = fieldsOf (output, "window");
-    }
-
+    const auto window = readUntilWindowIsUp (process, output);
     ASSERT_EQ (window.size(), 5) << output;
     const auto x = window[1].getIntValue(), y = window[2].getIntValue(), width = window[3].getIntValue();
 
@@ -219,10 +212,10 @@ TEST_F (TestHostEditorTest, OpensAtTheFirstStartSizeStoresItAndReopensAtAStoredF
     ASSERT_EQ (window.size(), 5) << first.output;
     const auto width = window[3].getIntValue(), height = window[4].getIntValue();
 
-    // The editor asks for 954 x 458 (a quarter of the design, truncated); the VST3
-    // wrapper passes that through the fixed aspect ratio, which keeps the height.
-    EXPECT_EQ (height, 458);
-    EXPECT_NEAR (width, 954, 1);
+    // The editor asks for 954 x 459 (a quarter of the design, to the nearest pixels);
+    // the VST3 wrapper passes that through the fixed aspect ratio unchanged.
+    EXPECT_EQ (height, 459);
+    EXPECT_EQ (width, 954);
 
     juce::PropertiesFile::Options options;
     options.applicationName = "Zelvaron";
@@ -246,4 +239,135 @@ TEST_F (TestHostEditorTest, OpensAtTheFirstStartSizeStoresItAndReopensAtAStoredF
     ASSERT_EQ (picture.size(), 2) << full.output;
     EXPECT_EQ (picture[0].getIntValue(), EditorLayout::designWidth);
     EXPECT_EQ (picture[1].getIntValue(), EditorLayout::designHeight);
+}
+
+TEST_F (TestHostEditorTest, TheBundlesEditorOpensOnADamagedSettingsFileAtTheFirstStartSize)
+{
+    const auto home = folder.getChildFile ("home");
+    const auto settings = home.getChildFile (".Zelvaron").getChildFile ("Zelvaron.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
+
+    for (const auto& input : DamagedInputs::settingsFiles())
+    {
+        SCOPED_TRACE (input.name);
+        ASSERT_TRUE (settings.replaceWithData (input.bytes.getData(), input.bytes.getSize()));
+
+        const auto run = runTestHost ({ "editor", bundle.getFullPathName(), folder.getChildFile ("editor.png").getFullPathName(),
+                                        "--wait", "100" },
+                                      home);
+        ASSERT_EQ (run.exitCode, 0u) << run.output;
+
+        if (input.refusedWhole)
+        {
+            const auto window = fieldsOf (run.output, "window");
+            ASSERT_EQ (window.size(), 5) << run.output;
+            EXPECT_EQ (window[4].getIntValue(), 459);
+
+            juce::MemoryBlock onDisk;
+            EXPECT_TRUE (settings.loadFileAsData (onDisk));
+            EXPECT_EQ (onDisk, input.bytes);
+        }
+    }
+}
+
+TEST_F (TestHostEditorTest, AStoredWidthComesBackUnchangedAtEveryOpening)
+{
+    // Through the bundle, the VST3 wrapper's size check included; each width once
+    // lost a pixel at every opening.
+    for (const auto width : { 657, 1467, 2000 })
+    {
+        SCOPED_TRACE (width);
+        const auto home = folder.getChildFile ("home-" + juce::String (width));
+        ASSERT_TRUE (home.createDirectory());
+        const auto picture = folder.getChildFile ("reopened.png").getFullPathName();
+
+        // Opened at the width once, then five times at the size it stored.
+        for (int opening = 0; opening < 6; ++opening)
+        {
+            juce::StringArray arguments { "editor", bundle.getFullPathName(), picture, "--wait", "200" };
+
+            if (opening == 0)
+                arguments.addArray ({ "--width", juce::String (width) });
+
+            const auto run = runTestHost (arguments, home);
+            ASSERT_EQ (run.exitCode, 0u) << run.output;
+            const auto window = fieldsOf (run.output, "window");
+            ASSERT_EQ (window.size(), 5) << run.output;
+            EXPECT_EQ (window[3].getIntValue(), width) << "opening " << opening;
+
+            // The host's own resize to the width may round the height up; the stored size
+            // opens at the nearest pixels.
+            if (opening > 0)
+            {
+                EXPECT_EQ (window[4].getIntValue(), juce::roundToInt (width / EditorLayout::aspectRatio)) << "opening " << opening;
+            }
+        }
+    }
+}
+
+TEST_F (TestHostEditorTest, ASizeTheHostForcesShowsTheWholeDesignBetweenBandsAndLeavesTheNextOpening)
+{
+    const auto home = folder.getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+    const auto settings = home.getChildFile (".Zelvaron").getChildFile ("Zelvaron.settings");
+
+    const auto show = [&] (const juce::String& size)
+    {
+        const auto picture = folder.getChildFile ("forced-" + size + ".png");
+        const auto run = runTestHost ({ "editor", bundle.getFullPathName(), picture.getFullPathName(),
+                                        "--host-size", size, "--wait", "500" },
+                                      home);
+        EXPECT_EQ (run.exitCode, 0u) << run.output;
+        EXPECT_EQ (fieldsOf (run.output, "window").joinIntoString (" ").fromFirstOccurrenceOf (" 0 0 ", false, false),
+                   size.replace ("x", " "));
+        return loadPng (picture);
+    };
+
+    // Taller than the design: at 1900 wide it is 913 high, centred 43 pixels down.
+    const auto forced = show ("1900x1000");
+    ASSERT_EQ (forced.getBounds(), juce::Rectangle<int> (1900, 1000));
+
+    // The next opening keeps the size the editor opened at, not the forced one.
+    {
+        juce::PropertiesFile stored (settings, juce::PropertiesFile::Options());
+        EXPECT_EQ (stored.getDoubleValue ("sizeRatio"), static_cast<double> (954.0f / 3818.0f));
+    }
+
+    // The design, INFO, the status line, BYPASS and the logo in the footer included, as the
+    // window of the design's own size at that width shows it.
+    const auto atAspect = show ("1900x913");
+    ASSERT_EQ (atAspect.getBounds(), juce::Rectangle<int> (1900, 913));
+
+    // The corner for the user's drag sits at the window's corner, 18 pixels square.
+    const auto corner = [] (const juce::Image& image, int x, int y)
+    {
+        return x >= image.getWidth() - 18 && y >= image.getHeight() - 18;
+    };
+
+    int differing = 0, offBand = 0;
+
+    for (int y = 0; y < forced.getHeight(); ++y)
+    {
+        for (int x = 0; x < forced.getWidth(); x += 2)
+        {
+            if (corner (forced, x, y) || corner (atAspect, x, y - 43))
+                continue;
+
+            const auto pixel = forced.getPixelAt (x, y);
+
+            if (y < 43 || y >= 43 + 913)
+            {
+                offBand += pixel != juce::Colour (0xff1a1a1a) ? 1 : 0;
+                continue;
+            }
+
+            const auto other = atAspect.getPixelAt (x, y - 43);
+            const auto step = juce::jmax (std::abs (pixel.getRed() - other.getRed()), std::abs (pixel.getGreen() - other.getGreen()),
+                                          std::abs (pixel.getBlue() - other.getBlue()));
+            differing += step > 1 ? 1 : 0;
+        }
+    }
+
+    EXPECT_EQ (offBand, 0) << "the spare bands take the window's colour";
+    EXPECT_EQ (differing, 0);
 }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <optional>
 
 using namespace WindowDriver;
@@ -147,6 +149,55 @@ TEST (CustomRotaryKnob, PointerFollowsTheSlidersSkewedMapping)
 
     const auto picture = snapshot (knob);
     EXPECT_NEAR (alphaAt (picture, 2.0f * pi, pointerMiddleRadius), 102, 2) << "the mid point is at 12 o'clock";
+}
+
+TEST (CustomRotaryKnob, AValueThatIsNotANumberIsDrawnAtTheResetValue)
+{
+    auto knobAt = [] (double value)
+    {
+        auto knob = std::make_unique<CustomRotaryKnob>();
+        knob->setSize (knobSize, knobSize);
+        knob->setRange (0.0, 100.0, 0.1);
+        knob->setDoubleClickReturnValue (true, 25.0);
+        knob->setValue (value, juce::dontSendNotification);
+        return knob;
+    };
+
+    // Only painted: a slider holding NaN would keep the message loop busy if it ran.
+    const auto atReset = snapshot (*knobAt (25.0));
+    const auto knob = knobAt (std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE (std::isnan (knob->getValue()));
+    const auto notANumber = snapshot (*knob);
+
+    for (int y = 0; y < knobSize; ++y)
+        for (int x = 0; x < knobSize; ++x)
+            ASSERT_EQ (notANumber.getPixelAt (x, y), atReset.getPixelAt (x, y)) << x << ", " << y;
+}
+
+TEST (CustomRotaryKnob, TakesPressesOnlyInsideTheCircleItDraws)
+{
+    // As the editor's knobs are: twice as wide as high, the circle in the middle.
+    TestWindow window ({ 100, 100, 500, 300 }, juce::Colours::black);
+    CustomRotaryKnob knob;
+    knob.setBounds (20, 20, 408, 204);
+    window.addAndMakeVisible (knob);
+
+    const std::pair<juce::Point<int>, bool> points[] {
+        { { 204, 102 }, true }, { { 304, 102 }, true }, { { 307, 102 }, false }, { { 104, 102 }, true },
+        { { 100, 102 }, false }, { { 204, 1 }, true }, { { 204, 202 }, true }, { { 290, 20 }, false },
+        { { 1, 1 }, false }, { { 406, 202 }, false },
+    };
+
+    for (auto transform : { juce::AffineTransform(), juce::AffineTransform::scale (0.25f).translated (7.0f, 3.0f) })
+    {
+        knob.setTransform (transform);
+
+        for (auto [local, inside] : points)
+        {
+            SCOPED_TRACE (local.toString());
+            EXPECT_EQ (window.getComponentAt (window.getLocalPoint (&knob, local.toFloat())) == &knob, inside);
+        }
+    }
 }
 
 TEST (CustomRotaryKnob, BrightensWhileHoveredOrDragged)

@@ -9,6 +9,13 @@
 
 #include <functional>
 
+namespace juce
+{
+// The framework's own step of the message loop (what runDispatchLoopUntil repeats): it
+// handles what is pending and, asked to, returns false at once when nothing is.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace WindowDriver
 {
 /** The time of the next synthetic event: 20 ms after the last one, or a second after it
@@ -224,6 +231,20 @@ inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2
     }
 
     return true;
+}
+
+/** Runs the message loop until nothing is pending (the loop would sleep until the next
+    timer tick or window event) or the time is up; whether it went idle. A component that
+    keeps scheduling updates for itself never lets it. */
+inline bool runUntilIdle (int limitMs = 1000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (limitMs);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            return true;
+
+    return false;
 }
 
 /** Sends the release of a press whose window left the desktop to a stand-in window at that

@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source nlohmann-json3-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool imagemagick
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev
     libxinerama-dev libxrandr-dev libxrender-dev

@@ -46,20 +46,12 @@ namespace PanelLayout
         return onPanel (r).getCentre();
     }
 
-    // Knob radii in design pixels, shared by the strip (ring and body) and the
-    // panel (scale), so the engraved ticks sit just outside the lit ring.
-    struct KnobRadii
-    {
-        float body;
-        float ring;
-        float ringWidth;
-        float scaleInner;
-        float scaleOuter;
-        float numerals;
-    };
-
-    inline constexpr KnobRadii largeKnob { 200.0f, 250.0f, 20.0f, 284.0f, 304.0f, 338.0f };
-    inline constexpr KnobRadii smallKnob { 118.0f, 145.0f, 14.0f, 167.0f, 183.0f, 211.0f };
+    // Knob radii in design pixels, shared by the strip (ring and body), the
+    // panel (scale) and the editor (where a knob takes a press), so the engraved
+    // ticks sit just outside the lit ring.
+    using EditorLayout::KnobRadii;
+    using EditorLayout::largeKnob;
+    using EditorLayout::smallKnob;
 
     // A knob sweeps 270 degrees, clockwise from 12 o'clock as JUCE counts.
     constexpr float knobStartAngle = -0.75f * juce::MathConstants<float>::pi;
@@ -80,8 +72,8 @@ namespace PanelLayout
 
     // The strip windows: the part of the Spatial and Thrust strips that the
     // panel leaves open.
-    constexpr float windowInset = 16.0f;
-    constexpr float windowCorner = 16.0f;
+    constexpr float windowInset = EditorLayout::stripWindowInset;
+    constexpr float windowCorner = EditorLayout::stripWindowCorner;
 
     inline juce::Rectangle<float> windowOnPanel (juce::Rectangle<int> strip)
     {

@@ -17,8 +17,22 @@ struct EditorOptions
     juce::File bundle, picture, loadState;
     juce::StringArray settings; // "id=value", in the order given
     int width = 0, waitMs = defaultWaitMs, holdMs = 0, blockSize = 512;
+    juce::Point<int> hostSize; // a size the host forces on the plug-in's view; none when 0
     double sampleRate = 44100.0;
 };
+
+// "<width>x<height>", both positive.
+bool parseSize (const juce::String& text, juce::Point<int>& size)
+{
+    const auto parts = juce::StringArray::fromTokens (text, "x", "");
+
+    if (parts.size() != 2 || ! parts[0].containsOnly ("0123456789") || ! parts[1].containsOnly ("0123456789")
+        || parts[0].isEmpty() || parts[1].isEmpty())
+        return false;
+
+    size = { parts[0].getIntValue(), parts[1].getIntValue() };
+    return size.x > 0 && size.y > 0;
+}
 
 bool parseEditorOptions (const juce::StringArray& args, EditorOptions& options, juce::String& error)
 {
@@ -50,6 +64,14 @@ bool parseEditorOptions (const juce::StringArray& args, EditorOptions& options, 
         else if (arg == "--load-state")              options.loadState = cwd.getChildFile (value);
         else if (arg == "--sample-rate")             options.sampleRate = value.getDoubleValue();
         else if (arg == "--block")                   options.blockSize = value.getIntValue();
+        else if (arg == "--host-size")
+        {
+            if (! parseSize (value, options.hostSize))
+            {
+                error = "--host-size takes <width>x<height>, not " + value;
+                return false;
+            }
+        }
         else
         {
             error = arg == "--set" ? "--set takes id=value, not " + value : "unknown option " + arg;
@@ -59,8 +81,8 @@ bool parseEditorOptions (const juce::StringArray& args, EditorOptions& options, 
 
     if (positional.size() != 2)
     {
-        error = "usage: editor <bundle> <out.png> [--set id=value]... [--width w] [--wait ms] [--hold ms] "
-                "[--load-state f] [--sample-rate r] [--block n]";
+        error = "usage: editor <bundle> <out.png> [--set id=value]... [--width w] [--host-size WxH] [--wait ms] "
+                "[--hold ms] [--load-state f] [--sample-rate r] [--block n]";
         return false;
     }
 
@@ -180,6 +202,9 @@ int runEditorCommand (const juce::StringArray& args)
             return fail ("the plug-in opened no editor");
 
         window.setEditorWidth (options.width);
+
+        if (options.hostSize != juce::Point<int>() && ! window.forceViewSize (options.hostSize.x, options.hostSize.y))
+            return fail ("the plug-in's view has no window whose size the host could force");
 
         auto* messages = juce::MessageManager::getInstance();
         messages->runDispatchLoopUntil (options.waitMs);

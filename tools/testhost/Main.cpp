@@ -5,7 +5,7 @@
 //   ZelvaronTestHost signal <out.wav> [--kind music|sine] [--seconds s]
 //                           [--sample-rate r] [--frequency f] [--amplitude a]
 //   ZelvaronTestHost editor <bundle> <out.png> [--set id=value]... [--width w]
-//                           [--wait ms] [--hold ms] [--load-state f]
+//                           [--host-size WxH] [--wait ms] [--hold ms] [--load-state f]
 //                           (tools/testhost/EditorCommand.h)
 //
 // Options: --sample-rate r (info only; render uses the file's rate),

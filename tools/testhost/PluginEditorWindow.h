@@ -16,13 +16,20 @@ public:
     PluginEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft);
     ~PluginEditorWindow() override;
 
-    bool hasEditor() const { return getContentComponent() != nullptr; }
+    bool hasEditor() const;
 
     /** Asks the plug-in for a new width at the current aspect ratio; the
         plug-in's own size constraints have the last word. */
     void setEditorWidth (int width);
 
-    /** The editor's area in screen pixels. */
+    /** Imposes a size on the plug-in's view past its own size constraints, as
+        a host does whose window manager resizes the plug-in's window without
+        asking it: the view's native window is resized, and the plug-in only
+        hears of it. The window keeps that size from then on. False when the
+        plug-in's view has no native window to resize. */
+    bool forceViewSize (int width, int height);
+
+    /** The plug-in's view's area in screen pixels. */
     juce::Rectangle<int> getEditorScreenBounds() const;
 
     /** The window's pixels as the display shows them, the plug-in's own view
@@ -33,6 +40,8 @@ public:
     void closeButtonPressed() override;
 
 private:
+    class ViewHolder;
+    ViewHolder* holder = nullptr; // the window's content, which owns the editor
     std::unique_ptr<WindowPixelReader> pixelReader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorWindow)
