@@ -1,3 +1,4 @@
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
 
 #include <juce_core/juce_core.h>
@@ -31,7 +32,7 @@ TEST_P (ArtReproducibilityTest, RedrawingGivesTheSameBytes)
     const juce::String name = GetParam();
     ASSERT_TRUE (folder.isDirectory());
 
-    juce::ChildProcess generator;
+    ScopedChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,
                                                       "--out", folder.getFullPathName(), name }));
     const auto output = generator.readAllProcessOutput();

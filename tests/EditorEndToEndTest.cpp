@@ -4,6 +4,7 @@
 // after each step, a knob dragged where its neighbour's rectangle lies over it, and
 // the parameters and preset name read back through the host.
 
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHostOutput.h"
 #include "tools/testhost/PluginHost.h"
 
@@ -27,7 +28,7 @@ juce::File presetFolder()
 /** Runs a command to its end; its exit code, or 255 when it could not start. */
 juce::uint32 run (const juce::StringArray& command, juce::String* output = nullptr)
 {
-    juce::ChildProcess process;
+    ScopedChildProcess process;
 
     if (! process.start (command))
         return 255;
@@ -94,7 +95,7 @@ TEST_F (EditorEndToEndTest, ModelBypassAndNextPresetClickedOnTheDisplayReachTheH
     writePreset ("Aardvark", 7.0f);
     juce::String output;
 
-    juce::ChildProcess host;
+    ScopedChildProcess host;
     const auto finalPicture = pictures.getChildFile ("4-closed.png");
     ASSERT_TRUE (host.start (juce::StringArray { testHost.getFullPathName(), "editor", bundle.getFullPathName(),
                                                  finalPicture.getFullPathName(),
@@ -179,7 +180,7 @@ TEST_F (EditorEndToEndTest, DraggingMixWhereItsRingLiesInHpfsRectangleTurnsMixAl
 {
     // MIX halfway, so that a drag up can move it; HPF at its default, the bottom of its range.
     juce::String output;
-    juce::ChildProcess host;
+    ScopedChildProcess host;
     ASSERT_TRUE (host.start (juce::StringArray { testHost.getFullPathName(), "editor", bundle.getFullPathName(),
                                                  pictures.getChildFile ("dragged.png").getFullPathName(),
                                                  "--set", "mix=50", "--wait", "500", "--hold", "3000" }));

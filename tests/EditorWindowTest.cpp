@@ -7,6 +7,7 @@
 #include "editor/ZelvaronAudioProcessorEditor.h"
 #include "processor/ZelvaronAudioProcessor.h"
 #include "tests/DamagedInputs.h"
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
 
 #include <BinaryData.h>
@@ -772,7 +773,7 @@ RegionDifference compareRegion (const juce::Image& a, const juce::Image& b, juce
 juce::Image renderComposite()
 {
     const auto compositeFile = juce::File::createTempFile (".png");
-    juce::ChildProcess generator;
+    ScopedChildProcess generator;
 
     if (! generator.start (juce::StringArray { ZELVARON_ART_GENERATOR, "--fonts", ZELVARON_ART_FONT_DIR,
                                                "--composite", compositeFile.getFullPathName() }))

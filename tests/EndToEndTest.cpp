@@ -1,6 +1,7 @@
 // The built VST3 bundle, loaded through the hosting code a DAW would use.
 
 #include "tests/DamagedInputs.h"
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
@@ -175,7 +176,7 @@ protected:
     juce::uint32 run (juce::StringArray arguments, juce::String& printed)
     {
         arguments.insert (0, juce::File (ZELVARON_TEST_HOST).getFullPathName());
-        juce::ChildProcess process;
+        ScopedChildProcess process;
         if (! process.start (arguments))
             return 255;
 

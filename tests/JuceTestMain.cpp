@@ -1,9 +1,10 @@
 // Test entry point: a JUCE message manager for the code under test, and a
 // private home folder so that no test reads or writes the user's real presets.
 
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestDisplay.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,14 @@ int main (int argc, char** argv)
     {
         const ScopedTestDisplay display;
         juce::ScopedJuceInitialiser_GUI juce;
+
+        // The desktop's dark-mode probe forks this process to start a program;
+        // made before any test starts a thread, it copies a process of one thread.
+        juce::Desktop::getInstance();
         result = RUN_ALL_TESTS();
     }
+
+    ScopedChildProcess::endChildrenOfThisProcess();
 
     juce::File (home).deleteRecursively();
     return result;

@@ -4,13 +4,13 @@
 
 #include "presets/FavoritesManager.h"
 #include "presets/ModernPresetSelector.h"
+#include "tests/ScopedChildProcess.h"
 #include "tests/WindowDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -143,7 +143,10 @@ bool pressKey (int keyCode)
 
 bool xdotool (const juce::String& arguments)
 {
-    return std::system (("xdotool " + arguments + " >/dev/null 2>&1").toRawUTF8()) == 0;
+    auto command = juce::StringArray::fromTokens (arguments, " ", "");
+    command.insert (0, "xdotool");
+    ScopedChildProcess process;
+    return process.start (command, 0) && process.getExitCode() == 0;
 }
 
 class PresetMenus : public ::testing::Test

@@ -4,6 +4,7 @@
 #include "editor/EditorLayout.h"
 #include "tests/DamagedInputs.h"
 #include "tools/testhost/PluginEditorWindow.h"
+#include "tests/ScopedChildProcess.h"
 #include "tests/TestHostOutput.h"
 #include "tools/testhost/PluginHost.h"
 
@@ -33,7 +34,7 @@ Run runTestHost (const juce::StringArray& arguments, const juce::File& home = {}
     command.add (testHost.getFullPathName());
     command.addArray (arguments);
 
-    juce::ChildProcess process;
+    ScopedChildProcess process;
     Run run;
 
     if (! process.start (command))
@@ -162,7 +163,7 @@ TEST_F (TestHostEditorTest, RefusesWhatItCannotDo)
 TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersReadBack)
 {
     const auto picture = folder.getChildFile ("clicked.png");
-    juce::ChildProcess process;
+    ScopedChildProcess process;
     ASSERT_TRUE (process.start (juce::StringArray { testHost.getFullPathName(), "editor", bundle.getFullPathName(),
                                                     picture.getFullPathName(), "--set", "bypass=1",
                                                     "--wait", "300", "--hold", "2500" }));
@@ -177,7 +178,7 @@ TEST_F (TestHostEditorTest, ClicksFromTheDisplayReachTheEditorAndTheParametersRe
     // (below the tube, in design pixels scaled to the window) switches bypass off.
     const auto onTheVeil = juce::Point<double> (1900.0, 1500.0) * (width / (double) EditorLayout::designWidth);
     const auto clickX = x + juce::roundToInt (onTheVeil.x), clickY = y + juce::roundToInt (onTheVeil.y);
-    juce::ChildProcess click;
+    ScopedChildProcess click;
     ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "mousemove", juce::String (clickX), juce::String (clickY),
                                                   "click", "1" }));
     const auto clickOutput = click.readAllProcessOutput();

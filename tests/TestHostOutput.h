@@ -2,6 +2,7 @@
 
 // Reading what the test host's editor command prints and saves.
 
+#include "tests/ScopedChildProcess.h"
 #include "tools/testhost/PluginHost.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -31,7 +32,7 @@ inline float parameterValueIn (const juce::String& output, const juce::String& i
 /** Reads the host's output until its "window:" line and gives that line's fields (id, x, y,
     width, height); what was read is added to the output. One byte at a time: a longer read
     waits for the whole count or the end. */
-inline juce::StringArray readUntilWindowIsUp (juce::ChildProcess& host, juce::String& output)
+inline juce::StringArray readUntilWindowIsUp (ScopedChildProcess& host, juce::String& output)
 {
     juce::StringArray window;
     char byte = 0;

@@ -4,15 +4,54 @@
 # then the same code under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-sanitize/, cmake/ZelvaronSanitizers.cmake). Exits non-zero when a test
 # fails or a sanitizer reports anything. Prints how long each half took.
+# Last, it ends any program of the two builds still running and fails if there
+# was one: the tests end what they start, so one left over is a fault.
 set -euo pipefail
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 cd "$(dirname "$0")/.."
+# Other checkouts may build and test on this machine at the same time: only
+# programs under this checkout's own build folders are ever looked at.
+root="$(pwd -P)"
 
 jobs="$(nproc)"
 
-# Runs one build's suite; called by the outer run under the virtual display.
+# Runs one build's suite; called by the outer run under the virtual display. A
+# test that hangs fails after ten minutes (the slowest takes under a minute
+# sanitized), and CTest ends it with everything it started.
 run_suite() {
-    ctest --test-dir "$1" --output-on-failure -j "$jobs"
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
+}
+
+# The processes whose program lies in build/ or build-sanitize/ of this checkout.
+build_processes() {
+    local folder program
+    find /proc -mindepth 2 -maxdepth 2 -path '/proc/[0-9]*/exe' -printf '%h %l\n' 2>/dev/null |
+        while read -r folder program; do
+            case "$program" in
+                "$root/build/"* | "$root/build-sanitize/"*) echo "${folder#/proc/}" ;;
+            esac
+        done
+}
+
+# Lists and ends what is left of the builds' programs (terminate, then kill
+# after a grace); fails when anything was left.
+end_left_processes() {
+    local left
+    left="$(build_processes)"
+    [ -n "$left" ] || return 0
+
+    echo "Programs of build/ or build-sanitize/ still running after the tests:"
+    ps -o pid=,ppid=,pgid=,etime=,args= -p "$(echo $left | tr ' ' ',')" || true
+    kill -TERM $left 2>/dev/null || true
+
+    for _ in $(seq 20); do
+        [ -n "$(build_processes)" ] || return 1
+        sleep 0.1
+    done
+
+    left="$(build_processes)"
+    [ -z "$left" ] || kill -KILL $left 2>/dev/null || true
+    return 1
 }
 
 if [ "${1:-}" = "--suites" ]; then
@@ -34,6 +73,8 @@ if [ "${1:-}" = "--suites" ]; then
         echo "Sanitizer reports in build-sanitize/Testing/Temporary/LastTest.log"
         status=1
     fi
+
+    end_left_processes || status=1
     exit "$status"
 fi
 

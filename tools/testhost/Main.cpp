@@ -17,7 +17,7 @@
 #include "tools/testhost/PluginHost.h"
 #include "tools/testhost/TestSignals.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
 
@@ -254,6 +254,13 @@ int runSignal (const Options& options)
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
+
+    // The framework's desktop asks the system for its dark mode by starting a
+    // program, which forks this process. Made first, before the plug-in or any
+    // other thread starts, it forks a process of one thread: a copy of a process
+    // with threads may find an allocator lock held by one of them (under
+    // AddressSanitizer it does) and wait for it for ever.
+    juce::Desktop::getInstance();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
