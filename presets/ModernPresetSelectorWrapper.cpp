@@ -235,9 +235,7 @@ void ModernPresetSelectorWrapper::savePresetToCategory (const juce::String& name
     if (file.getParentDirectory() != folder)
         return;
 
-    if (savePresetFile (file))
-        rememberPresetFile (file);
-
+    savePresetFile (file);
     refresh();
 }
 
@@ -503,41 +501,15 @@ juce::String ModernPresetSelectorWrapper::currentText() const
 
 bool ModernPresetSelectorWrapper::loadPresetFile (const juce::File& file)
 {
-    const auto loaded = runPresetOperation ([this, &file] { return presetManager->loadPreset (file); });
-
-    if (loaded)
-        rememberPresetFile (file);
-
-    return loaded;
+    return runPresetOperation (file, [this, &file] { return presetManager->loadPreset (file); });
 }
 
 bool ModernPresetSelectorWrapper::savePresetFile (const juce::File& file)
 {
-    return runPresetOperation ([this, &file]
-    {
-        auto& tree = stateTree();
-        const auto& flag = presetManager->presetModifiedProperty;
-        const auto hadFlag = tree.hasProperty (flag);
-        const auto previousFlag = tree[flag];
-
-        // The preset manager clears the flag only when the file was written and puts it
-        // back otherwise, so a flag set beforehand tells the two apart.
-        tree.setProperty (flag, true, nullptr);
-        presetManager->savePreset (file);
-
-        if (! static_cast<bool> (tree[flag]))
-            return true;
-
-        if (hadFlag)
-            tree.setProperty (flag, previousFlag, nullptr);
-        else
-            tree.removeProperty (flag, nullptr);
-
-        return false;
-    });
+    return runPresetOperation (file, [this, &file] { return presetManager->savePreset (file); });
 }
 
-bool ModernPresetSelectorWrapper::runPresetOperation (const std::function<bool()>& operation)
+bool ModernPresetSelectorWrapper::runPresetOperation (const juce::File& file, const std::function<bool()>& operation)
 {
     const juce::ScopedValueSetter<bool> ignoring (ignoringStateChanges, true);
     const auto tookEffect = operation();
@@ -546,6 +518,9 @@ bool ModernPresetSelectorWrapper::runPresetOperation (const std::function<bool()
     // sometimes with a last-digit difference; flushing that echo now, while changes are
     // ignored, keeps it from marking a freshly loaded preset modified.
     presetManager->valueTreeState.copyState();
+
+    if (tookEffect)
+        rememberPresetFile (file);
 
     return tookEffect;
 }

@@ -95,10 +95,10 @@ private:
     bool loadPresetFile (const juce::File& file);
     bool savePresetFile (const juce::File& file);
 
-    /** Runs a load or save of the preset manager so that the framework's echo of the
-        parameter values into the state tree does not mark the preset modified; returns
-        the operation's answer, true when it took effect. */
-    bool runPresetOperation (const std::function<bool()>& operation);
+    /** Runs a load or save of the file through the preset manager so that the framework's
+        echo of the parameter values into the state tree does not mark the preset modified,
+        and remembers the file when it took effect; returns the operation's answer. */
+    bool runPresetOperation (const juce::File& file, const std::function<bool()>& operation);
 
     void rememberPresetFile (const juce::File& file);
     void forgetPresetFile();

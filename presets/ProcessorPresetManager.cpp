@@ -52,7 +52,7 @@ ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& processorT
 
 ProcessorPresetManager::~ProcessorPresetManager() = default;
 
-void ProcessorPresetManager::savePreset (const juce::File& file)
+bool ProcessorPresetManager::savePreset (const juce::File& file)
 {
     auto& tree = valueTreeState.state;
     const PropertySnapshot previousName (tree, currentPresetProperty);
@@ -65,12 +65,13 @@ void ProcessorPresetManager::savePreset (const juce::File& file)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
-    if (! PresetFileWriting::replaceFileContent (file, state))
-    {
-        // Nothing was saved, so the browser must not show the new name as the current preset.
-        previousName.restore (tree);
-        previousFlag.restore (tree);
-    }
+    if (PresetFileWriting::replaceFileContent (file, state))
+        return true;
+
+    // Nothing was saved, so the browser must not show the new name as the current preset.
+    previousName.restore (tree);
+    previousFlag.restore (tree);
+    return false;
 }
 
 bool ProcessorPresetManager::loadPreset (const juce::File& file)

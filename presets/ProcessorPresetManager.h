@@ -24,8 +24,9 @@ public:
     ~ProcessorPresetManager();
 
     /** Makes the file the current preset and writes the processor's state into it,
-        replacing any file of that name. */
-    void savePreset (const juce::File& file);
+        replacing any file of that name. False when the file could not be written; the
+        name and flag are then as they were. */
+    bool savePreset (const juce::File& file);
 
     /** Reads the file into the processor and makes it the current preset, named after the file.
         False when the file cannot be read or holds no state of this plug-in; nothing changes then. */

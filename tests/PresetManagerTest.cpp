@@ -164,7 +164,7 @@ TEST_F (PresetFilesTest, SavingOverAnExistingPresetLeavesOnlyTheNewState)
 
     setReal (processor.driveParam, 7.5f);
     markCurrent ("Something else", true);
-    presets().savePreset (file);
+    EXPECT_TRUE (presets().savePreset (file));
 
     EXPECT_EQ (nameOf (processor), "Warm");
     EXPECT_FALSE (flagOf (processor));
@@ -246,8 +246,8 @@ TEST_F (PresetFilesTest, AReadOnlyFolderKeepsTheOldFileAndTheName)
     ASSERT_TRUE (folder.setReadOnly (true, false));
 
     markCurrent ("Before", true);
-    presets().savePreset (old);
-    presets().savePreset (folder.getChildFile ("New.zqpreset"));
+    EXPECT_FALSE (presets().savePreset (old));
+    EXPECT_FALSE (presets().savePreset (folder.getChildFile ("New.zqpreset")));
 
     EXPECT_EQ (old.loadFileAsString(), oldContent);
     EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("Old.zqpreset"));
