@@ -10,9 +10,6 @@
 #include <cmath>
 #include <limits>
 
-#include <cmath>
-#include <limits>
-
 namespace
 {
 template <typename ParameterType>
@@ -178,10 +175,7 @@ void ZelvaronAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
 void ZelvaronAudioProcessor::releaseResources()
 {
-    driveEngine.reset();
-    toneShaper.reset();
-    thrustCompressor.reset();
-    spatialWidener.reset();
+    resetProcessingState();
 }
 
 int ZelvaronAudioProcessor::startBlock (juce::AudioBuffer<float>& buffer)
@@ -687,8 +681,10 @@ void ZelvaronAudioProcessor::resetProcessingState()
         lowpassFilters[channel].reset();
     }
 
-    wetOversampler->reset();
-    dryOversampler->reset();
+    // None before the first prepare.
+    for (auto* oversampler : { wetOversampler.get(), dryOversampler.get() })
+        if (oversampler != nullptr)
+            oversampler->reset();
 }
 
 void ZelvaronAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
