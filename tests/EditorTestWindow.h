@@ -93,12 +93,7 @@ protected:
         instrumented build may take more than one tick of the refresh). */
     static bool pumpUntil (const std::function<bool()>& condition, int limitMs = 1000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            WindowDriver::pump (5);
-
-        return condition();
+        return WindowDriver::waitUntil (condition, limitMs);
     }
 
     juce::String statusText() const { return editor->statusLabel.getText(); }

@@ -9,6 +9,7 @@
 #include "tests/DamagedInputs.h"
 #include "tests/ScopedChildProcess.h"
 #include "tests/TestHelpers.h"
+#include "tests/WindowDriver.h"
 
 #include <BinaryData.h>
 
@@ -34,12 +35,7 @@ void pump (int milliseconds)
     refresh's next tick can come well after 34 ms. */
 bool pumpUntil (const std::function<bool()>& condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 1000;
-
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        pump (5);
-
-    return condition();
+    return WindowDriver::waitUntil (condition, 1000);
 }
 
 juce::File settingsFile()
